@@ -1,0 +1,30 @@
+// Program start-up: the layer, the preferences, the window, the Data folder and the controller
+// mappings, everything that must exist before the game's main routine runs.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+#include "Files/Files.h"
+
+struct SDL_Window;
+
+extern SDL_Window* gWindow;
+extern int32_t gMSAALevelAtStartup;  // multisampling level the window was made with (0 after a retry)
+extern FSSpec gDataSpec;             // <Data>/Skeletons: its vRefNum and parID name the Data folder
+
+// Throws a runtime error with the message the player sees when start-up fails.
+void Boot(int argc, char** argv);
+
+// The Data folder: beside the executable (argv0 may be null), else in the working directory.
+// Sets gDataSpec. Throws "Couldn't find the Data folder." when neither holds the probe file.
+std::filesystem::path FindDataFolder(const char* argv0);
+
+// The 4:3 window size for a display's usable area.
+void ComputeWindowSize(int usableWidth, int usableHeight, int* width, int* height);
+
+void SetFullscreenMode(bool enforceDisplayPref);
+void MoveToPreferredDisplay();
+
+// The program entry's body, separate from main so tests can run it.
+int RunProgram(int argc, char** argv);

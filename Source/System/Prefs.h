@@ -1,0 +1,21 @@
+// The player's preferences record, kept in the "Prefs" user file.
+#pragma once
+
+#include <cstdint>
+
+struct PrefsType {
+  uint8_t anaglyph;            // bit 0: red/cyan stereo on; bit 1: colour anaglyph (else grey)
+  uint8_t fullscreen;          // full screen on
+  uint8_t antialiasingLevel;   // multisampling: 0 off, n = 2^n samples, applied at the next start
+  uint8_t displayNum;          // preferred display, 0-based
+  uint8_t mouseWheelSpeed;     // 0..3
+  uint8_t mouseWheelInverted;  // bool
+};
+static_assert(sizeof(PrefsType) == 6);
+
+extern PrefsType gPrefs;
+
+void SetDefaultPrefs();
+
+// Reads the preferences file over gPrefs; on any error the defaults are set again. Returns the error.
+int16_t LoadPrefs();

@@ -1,0 +1,10 @@
+#include "content/Content.h"
+
+namespace gen {
+
+void WriteAllContent(DataFolder& data) {
+  WriteControllerDatabase(data);
+  WriteSkeletonModels(data);
+}
+
+}  // namespace gen

@@ -1,0 +1,14 @@
+// Every asset family of the Data folder, one writer each.
+#pragma once
+
+#include "formats/DataFolder.h"
+
+namespace gen {
+
+void WriteControllerDatabase(DataFolder& data);
+void WriteSkeletonModels(DataFolder& data);
+
+// Writes the whole Data folder.
+void WriteAllContent(DataFolder& data);
+
+}  // namespace gen
