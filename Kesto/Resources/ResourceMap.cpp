@@ -99,7 +99,8 @@ ResourceMap ReadResourceMap(std::istream& fork, SInt16 refNum) {
       const UInt32 length = in.Read<UInt32>();
       entry.size = length;
       entry.dataPosition = in.Tell();
-      if (length > UInt32(std::numeric_limits<SInt32>::max()) || entry.dataPosition + std::streamoff(length) > end)
+      if (length > UInt32(std::numeric_limits<SInt32>::max()) ||
+          entry.dataPosition + std::streamoff(length) > end)
         ThrowReadPastEnd();
       map[type].insert_or_assign(entry.id, std::move(entry));
     }

@@ -15,10 +15,10 @@ struct ResourceEntry {
   SInt16 fileRefNum;
   ResType type;
   SInt16 id;
-  UInt8 flags;                 // the attributes byte of the map
-  UInt32 size;                 // data bytes
+  UInt8 flags;                  // the attributes byte of the map
+  UInt32 size;                  // data bytes
   std::streamoff dataPosition;  // absolute stream position of the first data byte
-  std::string name;            // empty when the resource has none
+  std::string name;             // empty when the resource has none
 };
 
 // Types ascending as unsigned numbers, ids ascending as signed numbers.

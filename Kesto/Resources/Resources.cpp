@@ -26,7 +26,7 @@ struct OpenResourceFile {
 
 struct ResourceChain {
   std::vector<std::unique_ptr<OpenResourceFile>> files;  // in opening order
-  int current = -1;                                     // index into files, -1 when empty
+  int current = -1;                                      // index into files, -1 when empty
   OSErr lastError = noErr;
 };
 

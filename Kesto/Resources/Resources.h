@@ -15,7 +15,7 @@
 #include "Files/Files.h"
 #include "MacTypes.h"
 
-// Opens a spec's resource fork, reads its map, appends it to the chain and makes it current.
+// Opens the resource fork of an FSSpec, reads its map, appends it to the chain and makes it current.
 // Returns its refNum, or -1 with ResError set to the opening error.
 SInt16 FSpOpenResFile(const FSSpec* spec, SInt8 permission);
 // The file at a colon path relative to directory 0 of volume 0, read-only.

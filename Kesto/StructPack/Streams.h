@@ -21,7 +21,8 @@ class BigEndianIStream {
   // An integer of 1, 2, 4 or 8 bytes, or a float or double, converted to host order.
   template <typename T>
   T Read() {
-    static_assert(std::is_arithmetic_v<T> && (sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8));
+    static_assert(std::is_arithmetic_v<T> &&
+                  (sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8));
     uint8_t bytes[sizeof(T)];
     Read(bytes, sizeof(T));
     uint8_t host[sizeof(T)];
@@ -60,7 +61,8 @@ class BigEndianOStream {
 
   template <typename T>
   void Write(T value) {
-    static_assert(std::is_arithmetic_v<T> && (sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8));
+    static_assert(std::is_arithmetic_v<T> &&
+                  (sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8));
     uint8_t host[sizeof(T)];
     std::memcpy(host, &value, sizeof(T));
     uint8_t bytes[sizeof(T)];

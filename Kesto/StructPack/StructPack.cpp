@@ -11,10 +11,21 @@ namespace {
 // The size of a field character, or 0 for a character outside the language.
 size_t FieldSize(char c) {
   switch (c) {
-    case 'x': case 'c': case 'b': case 'B': case '?': return 1;
-    case 'h': case 'H': return 2;
-    case 'i': case 'l': case 'I': case 'L': case 'f': return 4;
-    case 'q': case 'Q': case 'd': return 8;
+    case 'x':
+    case 'c':
+    case 'b':
+    case 'B':
+    case '?': return 1;
+    case 'h':
+    case 'H': return 2;
+    case 'i':
+    case 'l':
+    case 'I':
+    case 'L':
+    case 'f': return 4;
+    case 'q':
+    case 'Q':
+    case 'd': return 8;
     default: return 0;
   }
 }
@@ -30,7 +41,8 @@ void ReverseFields(uint8_t* p, size_t fieldSize, size_t count) {
 size_t StructPackSwap(const char* format, void* data) {
   if (!format) throw std::invalid_argument("can't unpack without a format");
   const char order = format[0];
-  if (order != '<' && order != '>') throw std::invalid_argument("first format char must be endianness indicator");
+  if (order != '<' && order != '>')
+    throw std::invalid_argument("first format char must be endianness indicator");
   const bool reverse = order == '>';
 
   // A record larger than this is no record; the limit also keeps the arithmetic below from overflowing.

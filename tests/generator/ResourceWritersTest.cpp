@@ -7,8 +7,8 @@
 #include "Files/Files.h"
 #include "Memory/Memory.h"
 #include "Resources/Resources.h"
-#include "StructPack/StructPack.h"
 #include "StructPack/Streams.h"
+#include "StructPack/StructPack.h"
 #include "formats/Alias.h"
 #include "formats/BigEndian.h"
 #include "formats/ResourceFork.h"
@@ -88,8 +88,11 @@ TEST_F(ResourceWriters, ForksOpenThroughTheResourceManager) {
     SInt16 id;
     std::string name;
     size_t size;
-  } expects[] = {{kHedr, 1000, "Header", 6}, {kHedr, -3, "", 0}, {kItem, 1000, "Items", 48},
-                 {kItem, 1001, "", 4},       {kItem, 2, std::string(255, 'n'), 300}};
+  } expects[] = {{kHedr, 1000, "Header", 6},
+                 {kHedr, -3, "", 0},
+                 {kItem, 1000, "Items", 48},
+                 {kItem, 1001, "", 4},
+                 {kItem, 2, std::string(255, 'n'), 300}};
   for (const Expect& e : expects) {
     Handle h = GetResource(e.type, e.id);
     ASSERT_NE(h, nullptr) << e.id;

@@ -74,7 +74,6 @@ Fork BuildFork(const std::vector<Res>& resources) {
   }
   fork.references = b.size();
   Bytes names;
-  size_t index = 0;
   for (const auto& [type, list] : types) {
     for (const Res* r : list) {
       Put16(b, uint16_t(r->id));
@@ -88,7 +87,6 @@ Fork BuildFork(const std::vector<Res>& resources) {
       size_t resourceIndex = size_t(r - resources.data());
       Put32(b, (uint32_t(r->attributes) << 24) | dataOffsets[resourceIndex]);
       Put32(b, 0);
-      index++;
     }
   }
   fork.names = b.size();
@@ -130,8 +128,8 @@ class Resources : public ::testing::Test {
 };
 
 const std::vector<Res> kSkeletonFork = {
-    {kHedr, 1000, "Header", "HEDR"},   {kHedr, 1002, "", "h2"},       {kHedr, -5, "negative", "h-5"},
-    {kBone, 1001, "", "bone one"},      {kBone, 1000, "Root", "bone0"}, {kBone, 7, "", "b7"},
+    {kHedr, 1000, "Header", "HEDR"}, {kHedr, 1002, "", "h2"},        {kHedr, -5, "negative", "h-5"},
+    {kBone, 1001, "", "bone one"},   {kBone, 1000, "Root", "bone0"}, {kBone, 7, "", "b7"},
 };
 
 TEST_F(Resources, CountsAndIndexedAccessFollowSortedOrder) {
@@ -183,7 +181,8 @@ TEST_F(Resources, EveryFetchIsAFreshCopyThatKnowsItsResource) {
     SInt16 id;
     ResType type;
     const char* name;
-  } infos[] = {{a, 1000, kBone, "Root"}, {GetResource(kBone, 7), 7, kBone, ""},
+  } infos[] = {{a, 1000, kBone, "Root"},
+               {GetResource(kBone, 7), 7, kBone, ""},
                {GetResource(kHedr, -5), -5, kHedr, "negative"}};
   for (const auto& c : infos) {
     SInt16 id = 0;
@@ -236,7 +235,8 @@ TEST_F(Resources, TheChainIsSearchedFromTheCurrentFileBackwards) {
     SInt16 id;
     const char* fromB;
     const char* fromA;
-  } lookups[] = {{kHedr, 1000, "B header", "A header"}, {kBone, 1, "only A", "only A"}, {kAlis, 1, "only B", "(null)"}};
+  } lookups[] = {
+      {kHedr, 1000, "B header", "A header"}, {kBone, 1, "only A", "only A"}, {kAlis, 1, "only B", "(null)"}};
   for (SInt16 current : {b, a}) {
     UseResFile(current);
     EXPECT_EQ(ResError(), noErr);
@@ -326,7 +326,8 @@ TEST_F(Resources, OpeningErrorsComeBackThroughResError) {
 }
 
 TEST_F(Resources, LaterEntriesReplaceEarlierOnesAndEmptyMapsOpen) {
-  SInt16 a = Open("dup", std::vector<Res>{{kHedr, 1, "", "first"}, {kBone, 2, "", "b"}, {kHedr, 1, "", "second"}});
+  SInt16 a =
+      Open("dup", std::vector<Res>{{kHedr, 1, "", "first"}, {kBone, 2, "", "b"}, {kHedr, 1, "", "second"}});
   EXPECT_EQ(Count1Resources(kHedr), 1);
   EXPECT_EQ(Contents(GetResource(kHedr, 1)), "second");
   CloseResFile(a);
@@ -342,15 +343,18 @@ TEST_F(Resources, LaterEntriesReplaceEarlierOnesAndEmptyMapsOpen) {
 // Damaged forks: each gives its message, never a crash or a read outside the file, and leaves no
 // fork open behind it.
 TEST_F(Resources, DamagedForksAreRefused) {
-  const Fork good = BuildFork({{kHedr, 1000, "Header", "HEDR"}, {kBone, 1, "", "bone"}, {kBone, 2, "two", "b2"}});
+  const Fork good =
+      BuildFork({{kHedr, 1000, "Header", "HEDR"}, {kBone, 1, "", "bone"}, {kBone, 2, "two", "b2"}});
   const char* kPastEnd = "Read past end of stream!";
   struct Case {
     const char* what;
     std::function<void(Bytes&)> damage;
     const char* message;
   } cases[] = {
-      {"data offset 255", [](Bytes& b) { Kesto::WriteBigUInt32(&b[0], 255); }, "FSpOpenResFile: Unexpected data offset"},
-      {"data offset 0", [](Bytes& b) { Kesto::WriteBigUInt32(&b[0], 0); }, "FSpOpenResFile: Unexpected data offset"},
+      {"data offset 255", [](Bytes& b) { Kesto::WriteBigUInt32(&b[0], 255); },
+       "FSpOpenResFile: Unexpected data offset"},
+      {"data offset 0", [](Bytes& b) { Kesto::WriteBigUInt32(&b[0], 0); },
+       "FSpOpenResFile: Unexpected data offset"},
       {"compressed resource", [&](Bytes& b) { b[good.references + 12 + 4] |= 1; },
        "FSpOpenResFile: Compressed resources not supported yet"},
       {"shorter than its header", [](Bytes& b) { b.resize(10); }, kPastEnd},
@@ -377,7 +381,8 @@ TEST_F(Resources, DamagedForksAreRefused) {
        kPastEnd},
       {"reference list offset past the end",
        [&](Bytes& b) { Kesto::WriteBigUInt16(&b[good.typeList + 2 + 6], 0xFFF0); }, kPastEnd},
-      {"name offset past the end", [&](Bytes& b) { Kesto::WriteBigUInt16(&b[good.references + 2], 0x7000); }, kPastEnd},
+      {"name offset past the end", [&](Bytes& b) { Kesto::WriteBigUInt16(&b[good.references + 2], 0x7000); },
+       kPastEnd},
       {"name longer than the file", [&](Bytes& b) { b.resize(good.names + 3); }, kPastEnd},
       {"data offset past the end", [&](Bytes& b) { b[good.references + 5] = 0x7F; }, kPastEnd},
       {"data length past the end", [](Bytes& b) { Kesto::WriteBigUInt32(&b[256], 0xFFFFFFF0); }, kPastEnd},

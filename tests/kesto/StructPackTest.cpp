@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "StructPack/ByteOrder.h"
-#include "StructPack/StructPack.h"
 #include "StructPack/Streams.h"
+#include "StructPack/StructPack.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -33,10 +33,20 @@ TEST(StructPack, FormatsMeasureTheirRecords) {
     const char* format;
     size_t size;
   } cases[] = {
-      {">4b iii fff iiiii 10i", 88}, {">hxxi ii hxxi 4h", 32}, {">Hhi4h", 16}, {">fH4bH", 12},
-      {">bxxxi", 8},                 {">0h", 2},               {">h", 2},      {"<i", 4},
-      {">4 b", 4},                   {">\t2h\r\n i", 8},       {">IIH4BH", 16}, {">8x2qd", 32},
-      {">c?Bx", 4},                  {">", 0},
+      {">4b iii fff iiiii 10i", 88},
+      {">hxxi ii hxxi 4h", 32},
+      {">Hhi4h", 16},
+      {">fH4bH", 12},
+      {">bxxxi", 8},
+      {">0h", 2},
+      {">h", 2},
+      {"<i", 4},
+      {">4 b", 4},
+      {">\t2h\r\n i", 8},
+      {">IIH4BH", 16},
+      {">8x2qd", 32},
+      {">c?Bx", 4},
+      {">", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(Kesto::StructPackSize(c.format), c.size) << c.format;
 }
@@ -55,8 +65,7 @@ TEST(StructPack, IllegalFormatsAreRefused) {
       {">hz", "unknown format char in structpack format"},
       {">h-2h", "unknown format char in structpack format"},
   };
-  for (const Case& c : cases)
-    ExpectThrowWithText([&] { Kesto::StructPackSize(c.format); }, c.message);
+  for (const Case& c : cases) ExpectThrowWithText([&] { Kesto::StructPackSize(c.format); }, c.message);
   EXPECT_THROW(Kesto::StructPackSize(">99999999999b"), std::invalid_argument);
 }
 
@@ -85,12 +94,14 @@ TEST(StructPack, ByteswapStructsChecksTheRecordSize) {
 
   // A format shorter than the record is applied, then refused.
   Bytes shortFormat = {1, 2, 3, 4};
-  ExpectThrowWithText([&] { ByteswapStructs(">h", 4, 1, shortFormat.data()); }, "unexpected length after byteswap");
+  ExpectThrowWithText([&] { ByteswapStructs(">h", 4, 1, shortFormat.data()); },
+                      "unexpected length after byteswap");
   EXPECT_EQ(shortFormat, (Bytes{2, 1, 3, 4}));
 
   // A format longer than the record would run past the buffer: refused untouched.
   Bytes longFormat = {1, 2};
-  ExpectThrowWithText([&] { ByteswapStructs(">i", 2, 1, longFormat.data()); }, "unexpected length after byteswap");
+  ExpectThrowWithText([&] { ByteswapStructs(">i", 2, 1, longFormat.data()); },
+                      "unexpected length after byteswap");
   EXPECT_EQ(longFormat, (Bytes{1, 2}));
 
   Bytes ints = {1, 2, 3, 4, 5, 6};
@@ -123,8 +134,18 @@ TEST(StructPack, ExtendedFloatsReadIncludingZeroInfinityAndNaN) {
 }
 
 TEST(StructPack, ExtendedFloatsRoundTrip) {
-  const double values[] = {0.0,     -0.0,   1.0,   -1.0,  44100.0, 22254.545454545456, 1e-300,
-                           4.9e-324, 1e308, -3.25, 0.1,   std::numeric_limits<double>::infinity(),
+  const double values[] = {0.0,
+                           -0.0,
+                           1.0,
+                           -1.0,
+                           44100.0,
+                           22254.545454545456,
+                           1e-300,
+                           4.9e-324,
+                           1e308,
+                           -3.25,
+                           0.1,
+                           std::numeric_limits<double>::infinity(),
                            -std::numeric_limits<double>::infinity()};
   for (double v : values) {
     uint8_t bytes[10];
@@ -142,11 +163,11 @@ TEST(StructPack, ExtendedFloatsRoundTrip) {
 
 TEST(StructPack, StreamReadsFieldsAndPascalStrings) {
   Bytes file = {0x12, 0x34, 0xFF, 0xFF, 0xFF, 0xFE, 0x3F, 0x80, 0, 0,  // u16, s32, float 1.0
-                4, 'w', 'i', 'n', 'd', 0,                              // length 4, padding 2: 6 bytes
-                5, 'd', 'u', 'e', 'l', 's',                            // length 5, padding 2: 6 bytes
-                3, 'c', 'o', 'w', 0,                                   // padding 1: 4 bytes
-                2, 'h', 'i', 'x', 'x', 'x',                            // fixed field of 5
-                0x40, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0, 0xAB};
+                4,    'w',  'i',  'n',  'd',  0,                       // length 4, padding 2: 6 bytes
+                5,    'd',  'u',  'e',  'l',  's',                     // length 5, padding 2: 6 bytes
+                3,    'c',  'o',  'w',  0,                             // padding 1: 4 bytes
+                2,    'h',  'i',  'x',  'x',  'x',                     // fixed field of 5
+                0x40, 0x0E, 0xAC, 0x44, 0,    0,    0,    0,    0, 0, 0xAB};
   Kesto::memstream stream(file.data(), file.size());
   Kesto::BigEndianIStream in(stream);
   EXPECT_EQ(in.Read<uint16_t>(), 0x1234);
