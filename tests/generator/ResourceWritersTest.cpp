@@ -35,6 +35,12 @@ constexpr const char* kItemFormat = ">IIH4BH";
 
 gen::Bytes Text(const std::string& s) { return gen::Bytes(s.begin(), s.end()); }
 std::string Contents(Handle h) { return h ? std::string(*h, size_t(GetHandleSize(h))) : "(null)"; }
+// The contents of a handle fetched only to be looked at; it is released.
+std::string TakeContents(Handle h) {
+  std::string s = Contents(h);
+  ReleaseResource(h);
+  return s;
+}
 
 class ResourceWriters : public ::testing::Test {
  protected:
@@ -106,7 +112,7 @@ TEST_F(ResourceWriters, ForksOpenThroughTheResourceManager) {
     EXPECT_EQ(name, e.name);
     ReleaseResource(h);
   }
-  EXPECT_EQ(Contents(Get1IndResource(kHedr, 2)), "header");
+  EXPECT_EQ(TakeContents(Get1IndResource(kHedr, 2)), "header");
 
   Handle records = GetResource(kItem, 1000);
   ByteswapStructs(kItemFormat, sizeof(ItemRecord), 3, *records);

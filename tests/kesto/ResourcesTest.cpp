@@ -108,6 +108,12 @@ Bytes AppleDouble(const Bytes& fork) {
 }
 
 std::string Contents(Handle h) { return h ? std::string(*h, size_t(GetHandleSize(h))) : "(null)"; }
+// The contents of a handle fetched only to be looked at; it is released.
+std::string TakeContents(Handle h) {
+  std::string s = Contents(h);
+  ReleaseResource(h);
+  return s;
+}
 
 class Resources : public ::testing::Test {
  protected:
@@ -263,7 +269,7 @@ TEST_F(Resources, TheChainIsSearchedFromTheCurrentFileBackwards) {
 
   CloseResFile(b);
   EXPECT_EQ(CurResFile(), a);
-  EXPECT_EQ(Contents(GetResource(kAlis, 1)), "(null)");
+  EXPECT_EQ(TakeContents(GetResource(kAlis, 1)), "(null)");
   CloseResFile(a);
   EXPECT_EQ(CurResFile(), 0);
   EXPECT_EQ(Count1Types(), 0);
@@ -329,7 +335,7 @@ TEST_F(Resources, LaterEntriesReplaceEarlierOnesAndEmptyMapsOpen) {
   SInt16 a =
       Open("dup", std::vector<Res>{{kHedr, 1, "", "first"}, {kBone, 2, "", "b"}, {kHedr, 1, "", "second"}});
   EXPECT_EQ(Count1Resources(kHedr), 1);
-  EXPECT_EQ(Contents(GetResource(kHedr, 1)), "second");
+  EXPECT_EQ(TakeContents(GetResource(kHedr, 1)), "second");
   CloseResFile(a);
 
   // An empty fork stores its number of types minus one as -1.
