@@ -15,7 +15,8 @@
 // Errors are std::invalid_argument with fixed texts:
 //   "can't unpack without a format", "first format char must be endianness indicator",
 //   "unknown format char in structpack format", "illegal word alignment in structpack format",
-//   "unexpected length after byteswap".
+//   "unexpected length after byteswap", and "repeat count too large in structpack format" for a
+//   record of 2 GiB or more.
 #pragma once
 
 #include <cstddef>
