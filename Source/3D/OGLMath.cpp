@@ -304,7 +304,8 @@ void OGLVector3D_Normalize(const OGLVector3D* src, OGLVector3D* dst) {
 }
 
 void NormalizeVector(float x, float y, float z, OGLVector3D* dst) {
-  if (std::fabs(x) <= NEAR_ZERO_LENGTH && std::fabs(y) <= NEAR_ZERO_LENGTH && std::fabs(z) <= NEAR_ZERO_LENGTH) {
+  if (std::fabs(x) <= NEAR_ZERO_LENGTH && std::fabs(y) <= NEAR_ZERO_LENGTH &&
+      std::fabs(z) <= NEAR_ZERO_LENGTH) {
     *dst = {0, 0, 0};
     return;
   }
@@ -333,7 +334,8 @@ float OGLVector2D_Dot(const OGLVector2D* a, const OGLVector2D* b) {
 }
 
 bool OGLPoint3D_NearlyEqual(const OGLPoint3D* a, const OGLPoint3D* b) {
-  return std::fabs(a->x - b->x) < 0.001f && std::fabs(a->y - b->y) < 0.001f && std::fabs(a->z - b->z) < 0.001f;
+  return std::fabs(a->x - b->x) < 0.001f && std::fabs(a->y - b->y) < 0.001f &&
+         std::fabs(a->z - b->z) < 0.001f;
 }
 
 bool OGLPoint3D_RoughlyEqual(const OGLPoint3D* a, const OGLPoint3D* b) {
@@ -347,14 +349,16 @@ void SetAlignMatrixToVector(OGLMatrix4x4* m, const OGLVector3D* dir) {
   SetAxes(m, xAxis, yAxis, {-dir->x, -dir->y, -dir->z});
 }
 
-void SetAlignMatrixUpAndPoints(OGLMatrix4x4* m, const OGLVector3D* up, const OGLPoint3D* a, const OGLPoint3D* b) {
+void SetAlignMatrixUpAndPoints(OGLMatrix4x4* m, const OGLVector3D* up, const OGLPoint3D* a,
+                               const OGLPoint3D* b) {
   OGLVector3D p = Unit(Difference(*a, *b));
   OGLVector3D xAxis = Unit(RawCross(*up, p));
   OGLVector3D yAxis = Unit(RawCross(p, xAxis));
   SetAxes(m, xAxis, yAxis, RawCross(xAxis, *up));
 }
 
-void SetObjectLookAtMatrix(OGLMatrix4x4* m, const OGLVector3D* up, const OGLPoint3D* from, const OGLPoint3D* to) {
+void SetObjectLookAtMatrix(OGLMatrix4x4* m, const OGLVector3D* up, const OGLPoint3D* from,
+                           const OGLPoint3D* to) {
   OGLVector3D zAxis = Unit(Difference(*from, *to));
   OGLVector3D xAxis = Unit(RawCross(*up, zAxis));
   OGLVector3D yAxis = Unit(RawCross(zAxis, xAxis));
@@ -364,7 +368,8 @@ void SetObjectLookAtMatrix(OGLMatrix4x4* m, const OGLVector3D* up, const OGLPoin
   m->value[14] = from->z;
 }
 
-void PlaneFromTriangle(const OGLPoint3D* p0, const OGLPoint3D* p1, const OGLPoint3D* p2, OGLPlaneEquation* plane) {
+void PlaneFromTriangle(const OGLPoint3D* p0, const OGLPoint3D* p1, const OGLPoint3D* p2,
+                       OGLPlaneEquation* plane) {
   OGLVector3D n = RawCross(Difference(*p2, *p1), Difference(*p0, *p1));
   if (OGLVector3D_Length(&n) < NEAR_ZERO_LENGTH) return;
   n = Unit(n);
@@ -435,7 +440,8 @@ bool IsBoxVisibleInView(const OGLBoundingBox* box, const OGLMatrix4x4* matrix) {
 }
 
 void UnprojectWindowPoint(const OGLPoint3D* winPoint, const OGLMatrix4x4* model, const OGLMatrix4x4* proj,
-                          const OGLPoint2D* viewportOrigin, const OGLVector2D* viewportSize, OGLPoint3D* out) {
+                          const OGLPoint2D* viewportOrigin, const OGLVector2D* viewportSize,
+                          OGLPoint3D* out) {
   OGLMatrix4x4 inverse;
   OGLMatrix4x4_Multiply(model, proj, &inverse);
   OGLMatrix4x4_Invert(&inverse, &inverse);

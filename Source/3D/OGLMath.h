@@ -71,12 +71,15 @@ bool OGLPoint3D_RoughlyEqual(const OGLPoint3D* a, const OGLPoint3D* b);
 
 // Turns an object's -z axis onto `dir`; a vertical `dir` gives a zero x axis.
 void SetAlignMatrixToVector(OGLMatrix4x4* m, const OGLVector3D* dir);
-void SetAlignMatrixUpAndPoints(OGLMatrix4x4* m, const OGLVector3D* up, const OGLPoint3D* a, const OGLPoint3D* b);
+void SetAlignMatrixUpAndPoints(OGLMatrix4x4* m, const OGLVector3D* up, const OGLPoint3D* a,
+                               const OGLPoint3D* b);
 // Places an object at `from` with its -z axis toward `to`.
-void SetObjectLookAtMatrix(OGLMatrix4x4* m, const OGLVector3D* up, const OGLPoint3D* from, const OGLPoint3D* to);
+void SetObjectLookAtMatrix(OGLMatrix4x4* m, const OGLVector3D* up, const OGLPoint3D* from,
+                           const OGLPoint3D* to);
 
 // The plane through a triangle; a degenerate triangle leaves `plane` unchanged.
-void PlaneFromTriangle(const OGLPoint3D* p0, const OGLPoint3D* p1, const OGLPoint3D* p2, OGLPlaneEquation* plane);
+void PlaneFromTriangle(const OGLPoint3D* p0, const OGLPoint3D* p1, const OGLPoint3D* p2,
+                       OGLPlaneEquation* plane);
 
 // Whether the segments (x1, y1)-(x2, y2) and (x3, y3)-(x4, y4) cross, and where. Used on the ground
 // plane (x and z passed as x and y). The point is rounded up to half a unit away from zero; end points
@@ -108,8 +111,8 @@ float TurnAngleTowardTarget(float* rotY, float fromX, float fromZ, float targetX
 // TurnAngleTowardTarget for an object: its Rot.y turns; the start is `from` when given, else its
 // Coord; with `addOffset` its TargetOffset (x, z) is added to the target.
 template <typename Object>
-float TurnObjectTowardTarget(Object* obj, const OGLPoint3D* from, float targetX, float targetZ, float turnSpeed,
-                             bool addOffset) {
+float TurnObjectTowardTarget(Object* obj, const OGLPoint3D* from, float targetX, float targetZ,
+                             float turnSpeed, bool addOffset) {
   if (addOffset) {
     targetX += obj->TargetOffset.x;
     targetZ += obj->TargetOffset.z;

@@ -21,8 +21,8 @@ int ShowAlert(const char* format, ...) VARKO_PRINTF_FORMAT(1, 2);
 // The report of a failed internal check: a fatal alert "<function>:<line>: <text>".
 [[noreturn]] void DoAssert(const char* functionName, int lineNumber, const char* text);
 
-#define GAME_ASSERT(condition)                                 \
-  do {                                                         \
+#define GAME_ASSERT(condition)                                  \
+  do {                                                          \
     if (!(condition)) DoAssert(__func__, __LINE__, #condition); \
   } while (0)
 

@@ -56,7 +56,8 @@ TEST_F(CoreServices, AssertionAndUnimplementedForms) {
   EXPECT_NE(out.find(": value == 3\n"), std::string::npos) << out;
 
   out = ExpectOrderlyQuit([] { DoAssert("LoadSpriteGroup", 123, "numSprites == 4"); });
-  EXPECT_EQ(out.substr(0, out.find('\n')), "Varko Dustmere Fatal Alert: LoadSpriteGroup:123: numSprites == 4");
+  EXPECT_EQ(out.substr(0, out.find('\n')),
+            "Varko Dustmere Fatal Alert: LoadSpriteGroup:123: numSprites == 4");
 
   out = ExpectOrderlyQuit([] { IMPLEMENT_ME(); });
   EXPECT_EQ(out.rfind("Varko Dustmere Fatal Alert: IMPLEMENT ME: ", 0), 0u) << out;
@@ -69,7 +70,8 @@ TEST_F(CoreServices, AlertReturnsAndCutsLongMessages) {
   EXPECT_EQ(ShowAlert("%s", std::string(3000, 'x').c_str()), 0);
   testing::internal::GetCapturedStderr();
   std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out, "Varko Dustmere Alert: Warning: odd\nVarko Dustmere Alert: " + std::string(1023, 'x') + "\n");
+  EXPECT_EQ(out,
+            "Varko Dustmere Alert: Warning: odd\nVarko Dustmere Alert: " + std::string(1023, 'x') + "\n");
 }
 
 TEST_F(CoreServices, TaggedBlocksCarryTheirHeaderAndAreCounted) {
@@ -119,7 +121,8 @@ TEST_F(CoreServices, BadReleasesAreReportedNotCommitted) {
 
   for (Ptr bad : {twice, foreign, onStack + 16, static_cast<Ptr>(nullptr)}) {
     std::string out = ExpectOrderlyQuit([bad] { SafeSafeDisposePtr(bad); });
-    EXPECT_EQ(out.substr(0, out.find('\n')), "Varko Dustmere Fatal Alert: SafeSafeDisposePtr: invalid cookie!");
+    EXPECT_EQ(out.substr(0, out.find('\n')),
+              "Varko Dustmere Fatal Alert: SafeSafeDisposePtr: invalid cookie!");
   }
   EXPECT_EQ(gLivePointerCount, live);
   DisposePtr(foreign);

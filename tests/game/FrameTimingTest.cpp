@@ -10,9 +10,9 @@ TEST(FrameTiming, RateFromTheMeasuredInterval) {
     float rate, duration;
   } cases[] = {
       {1000000, 1016667, 59.998f, 0.016667f},
-      {5000000, 7000000, 10.0f, 0.1f},          // a 2-second stall moves the world by 0.1 s only
+      {5000000, 7000000, 10.0f, 0.1f},  // a 2-second stall moves the world by 0.1 s only
       {5000000, 5100000, 10.0f, 0.1f},
-      {5000000, 5000000, 1000000.0f, 1e-6f},    // the same microsecond counts as one
+      {5000000, 5000000, 1000000.0f, 1e-6f},          // the same microsecond counts as one
       {0xFFFFFFF0u, 0x100000010u, 31250.0f, 32e-6f},  // the low word wrapped
       {0x1FFFFFFF0u, 0x200000000u + 0x10, 31250.0f, 32e-6f},
   };

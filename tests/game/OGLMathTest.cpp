@@ -11,14 +11,17 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-void ExpectPointNear(const OGLPoint3D& actual, const OGLPoint3D& expected, float tolerance, const char* what) {
+void ExpectPointNear(const OGLPoint3D& actual, const OGLPoint3D& expected, float tolerance,
+                     const char* what) {
   EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
   EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
   EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
 }
 
-void ExpectMatrixNear(const OGLMatrix4x4& actual, const OGLMatrix4x4& expected, float tolerance, const char* what) {
-  for (int i = 0; i < 16; i++) EXPECT_NEAR(actual.value[i], expected.value[i], tolerance) << what << " [" << i << "]";
+void ExpectMatrixNear(const OGLMatrix4x4& actual, const OGLMatrix4x4& expected, float tolerance,
+                      const char* what) {
+  for (int i = 0; i < 16; i++)
+    EXPECT_NEAR(actual.value[i], expected.value[i], tolerance) << what << " [" << i << "]";
 }
 
 OGLPoint3D Transformed(const OGLMatrix4x4& m, OGLPoint3D p) {
@@ -142,7 +145,8 @@ TEST(OGLMath, CameraProjectionWindowAndUnproject) {
   OGLPoint3D ndc = Transformed(Product(view, proj), world);
   OGLPoint2D origin = {20, 10};
   OGLVector2D size = {640, 480};
-  OGLPoint3D win = {origin.x + (ndc.x + 1) / 2 * size.x, origin.y + (ndc.y + 1) / 2 * size.y, (ndc.z + 1) / 2};
+  OGLPoint3D win = {origin.x + (ndc.x + 1) / 2 * size.x, origin.y + (ndc.y + 1) / 2 * size.y,
+                    (ndc.z + 1) / 2};
   OGLPoint3D back;
   UnprojectWindowPoint(&win, &view, &proj, &origin, &size, &back);
   ExpectPointNear(back, world, 2e-3f, "unproject");
@@ -285,13 +289,13 @@ TEST(OGLMath, SegmentsIntersect2D) {
     bool hit;
     float x, y;
   } cases[] = {
-      {{0, 0, 10, 10, 0, 10, 10, 0}, true, 5.5f, 5.5f},      // half a unit away from zero
+      {{0, 0, 10, 10, 0, 10, 10, 0}, true, 5.5f, 5.5f},  // half a unit away from zero
       {{0, 0, -10, -10, 0, -10, -10, 0}, true, -5.5f, -5.5f},
-      {{0, 0, 10, 0, 5, 0, 15, 0}, true, 0, 0},              // collinear overlap: the first start
+      {{0, 0, 10, 0, 5, 0, 15, 0}, true, 0, 0},  // collinear overlap: the first start
       {{2, 3, 8, 3, 0, 3, 20, 3}, true, 2, 3},
-      {{0, 0, 10, 0, 11, -5, 11, 5}, false, 0, 0},           // boxes apart
-      {{0, 0, 10, 10, 6, 0, 10, 3}, false, 0, 0},            // boxes overlap, no crossing
-      {{0, 0, 10, 0, 5, 0, 5, 10}, true, 5, 0},              // an end on the other segment
+      {{0, 0, 10, 0, 11, -5, 11, 5}, false, 0, 0},                         // boxes apart
+      {{0, 0, 10, 10, 6, 0, 10, 3}, false, 0, 0},                          // boxes overlap, no crossing
+      {{0, 0, 10, 0, 5, 0, 5, 10}, true, 5, 0},                            // an end on the other segment
       {{-3e5f, -3e5f, 3e5f, 3e5f, -3e5f, 3e5f, 3e5f, -3e5f}, true, 0, 0},  // line values beyond 32 bits
   };
   for (const Case& c : cases) {
@@ -322,15 +326,16 @@ TEST(OGLMath, BoxVisibility) {
     bool visible;
   } cases[] = {
       {{-5, -5, -105, 5, 5, -95, false}, true},
-      {{-5, -5, 95, 5, 5, 105, false}, false},           // behind
-      {{995, -5, -105, 1005, 5, -95, false}, false},     // far to the right
-      {{-5, 500, -105, 5, 510, -95, false}, false},      // far above
-      {{-5, -5, -5000, 5, 5, -4900, false}, false},      // beyond yon
-      {{-1, -1, -15, 1, 1, -11, false}, false},          // nearer than about twice hither
+      {{-5, -5, 95, 5, 5, 105, false}, false},        // behind
+      {{995, -5, -105, 1005, 5, -95, false}, false},  // far to the right
+      {{-5, 500, -105, 5, 510, -95, false}, false},   // far above
+      {{-5, -5, -5000, 5, 5, -4900, false}, false},   // beyond yon
+      {{-1, -1, -15, 1, 1, -11, false}, false},       // nearer than about twice hither
       {{-1, -1, -25, 1, 1, -21, false}, true},
       {{-2000, -2000, -200, 2000, 2000, -100, false}, true},  // larger than the view
   };
-  for (const Case& c : cases) EXPECT_EQ(IsBoxVisibleInView(&c.box, nullptr), c.visible) << c.box.minZ << " x " << c.box.minX;
+  for (const Case& c : cases)
+    EXPECT_EQ(IsBoxVisibleInView(&c.box, nullptr), c.visible) << c.box.minZ << " x " << c.box.minX;
 
   // A local box placed in view by its matrix.
   OGLMatrix4x4 local;
@@ -344,10 +349,11 @@ TEST(OGLMath, YAngleToPoint) {
   struct Case {
     float toX, toZ, angle;
   } cases[] = {
-      {0, -10, 0}, {-10, 0, kPi / 2}, {10, 0, 4.712389f}, {0, 10, kPi}, {0, 0, 1.25f}, {1e-7f, 0, 1.25f},
-      {-10, -10, kPi / 4}, {10, -10, 2 * kPi - kPi / 4},
+      {0, -10, 0},   {-10, 0, kPi / 2}, {10, 0, 4.712389f},  {0, 10, kPi},
+      {0, 0, 1.25f}, {1e-7f, 0, 1.25f}, {-10, -10, kPi / 4}, {10, -10, 2 * kPi - kPi / 4},
   };
-  for (const Case& c : cases) EXPECT_NEAR(YAngleToPoint(1.25f, 0, 0, c.toX, c.toZ), c.angle, 1e-5f) << c.toX << "," << c.toZ;
+  for (const Case& c : cases)
+    EXPECT_NEAR(YAngleToPoint(1.25f, 0, 0, c.toX, c.toZ), c.angle, 1e-5f) << c.toX << "," << c.toZ;
   EXPECT_NEAR(YAngleToPoint(0, 5, 5, 5, -5), 0, 1e-6f);
 }
 
@@ -358,13 +364,13 @@ TEST(OGLMath, TurnObjectTowardTarget) {
   struct Case {
     float targetX, targetZ, speed, rotAfter, left;
   } cases[] = {
-      {0, 10, 1, 1.0f / 60, kPi - 1.0f / 60},  // straight behind: turns a frame's worth
-      {0, -10, 1, 0, 0},                        // straight ahead: nothing to do
-      {0, 0, 1, 0, 0},                          // at the object itself
+      {0, 10, 1, 1.0f / 60, kPi - 1.0f / 60},       // straight behind: turns a frame's worth
+      {0, -10, 1, 0, 0},                            // straight ahead: nothing to do
+      {0, 0, 1, 0, 0},                              // at the object itself
       {-10, 0, 1, 1.0f / 60, kPi / 2 - 1.0f / 60},  // to the left: y angle grows
       {10, 0, 1, -1.0f / 60, kPi / 2 - 1.0f / 60},  // to the right: it shrinks
-      {-10, 0, 1000, kPi / 2, 0},               // a fast turn stops on the target
-      {-10, 0, 0, 0, kPi / 2},                  // speed 0 only measures
+      {-10, 0, 1000, kPi / 2, 0},                   // a fast turn stops on the target
+      {-10, 0, 0, 0, kPi / 2},                      // speed 0 only measures
   };
   for (const Case& c : cases) {
     TurningObject obj = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};

@@ -38,7 +38,8 @@ TEST(Random, SequenceAfterASeed) {
   for (uint32_t seed : {0u, 1u, 0x2A80CE30u, 0xFFFFFFFFu, 123456789u}) {
     SeedRandom(seed);
     ReferenceRandom reference(seed);
-    for (int i = 0; i < 5000; i++) ASSERT_EQ(NextRandom(), reference.Next()) << "seed " << seed << " call " << i;
+    for (int i = 0; i < 5000; i++)
+      ASSERT_EQ(NextRandom(), reference.Next()) << "seed " << seed << " call " << i;
   }
 
   ResetRandomSeed();
