@@ -47,7 +47,7 @@ OSErr LookUpPrefsFolder(Boolean createFolder) {
   return err;
 }
 
-// The spec of a file in the game's sub-folder; fnfErr (with the spec filled) when it does not exist.
+// The FSSpec of a file in the game's sub-folder; fnfErr (with the FSSpec filled) when it does not exist.
 OSErr MakeUserFileSpec(const std::string& name, FSSpec* spec) {
   char path[256];
   std::snprintf(path, sizeof(path), ":%s:%s", kPrefsSubFolder, name.c_str());
