@@ -245,6 +245,16 @@ OSErr FSpDelete(const FSSpec* spec) {
   return Layer().volumes[size_t(spec->vRefNum)]->FSpDelete(*spec);
 }
 
+OSErr FSpReplaceFile(const FSSpec* source, const FSSpec* target) {
+  if (BadVolume(source->vRefNum) || BadVolume(target->vRefNum)) return nsvErr;
+  if (source->vRefNum != target->vRefNum) return paramErr;
+  fs::path from = SpecToHostPath(*source);
+  std::error_code ec;
+  if (!fs::is_regular_file(from, ec)) return fnfErr;
+  fs::rename(from, SpecToHostPath(*target), ec);
+  return ec ? ioErr : noErr;
+}
+
 OSErr DirCreate(SInt16 vRefNum, long parentDirID, const char* name, long* createdDirID) {
   if (BadVolume(vRefNum)) return nsvErr;
   return Layer().volumes[size_t(vRefNum)]->DirCreate(SInt32(parentDirID), name, createdDirID);

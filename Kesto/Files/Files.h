@@ -54,6 +54,11 @@ OSErr GetFPos(SInt16 refNum, long* filePos);
 OSErr SetFPos(SInt16 refNum, SInt16 posMode, long posOff);
 OSErr FSpCreate(const FSSpec* spec, OSType creator, OSType fileType, ScriptCode scriptTag);
 OSErr FSpDelete(const FSSpec* spec);
+// Renames the file `source` over `target` in one step (atomic on POSIX file systems): afterwards
+// `target` holds the source's bytes, or, on failure, whatever it held before. Both must be on the same
+// volume (paramErr otherwise); fnfErr when the source does not exist, ioErr for other host failures.
+// Only the data fork moves.
+OSErr FSpReplaceFile(const FSSpec* source, const FSSpec* target);
 OSErr DirCreate(SInt16 vRefNum, long parentDirID, const char* name, long* createdDirID);
 OSErr FindFolder(SInt16 vRefNum, OSType folderType, Boolean createFolder, SInt16* foundVRefNum,
                  long* foundDirID);

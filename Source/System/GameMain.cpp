@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "Boot/Boot.h"
-#include "Time/Process.h"
+#include "System/Alerts.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ struct ScopedGLContext {
 void HandleEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    if (event.type == SDL_QUIT) ExitToShell();
-    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) ExitToShell();
+    if (event.type == SDL_QUIT) CleanupAndQuit();
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) CleanupAndQuit();
   }
 }
 

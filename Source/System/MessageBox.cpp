@@ -12,14 +12,14 @@ bool AlertsAreHeadless() {
   return headless && *headless && *headless != '0';
 }
 
-void ShowMessageBox(MessageBoxKind kind, const char* title, const char* text, bool overGameWindow) {
+int ShowMessageBox(MessageBoxKind kind, const char* title, const char* text, bool overGameWindow) {
   if (AlertsAreHeadless()) {
     std::fprintf(stderr, "[message box] %s: %s\n", title, text);
     std::fflush(stderr);
-    return;
+    return 0;
   }
   Uint32 flags = 0;
   if (kind == MessageBoxKind::Warning) flags = SDL_MESSAGEBOX_WARNING;
   if (kind == MessageBoxKind::Error) flags = SDL_MESSAGEBOX_ERROR;
-  SDL_ShowSimpleMessageBox(flags, title, text, overGameWindow ? gWindow : nullptr);
+  return SDL_ShowSimpleMessageBox(flags, title, text, overGameWindow ? gWindow : nullptr);
 }

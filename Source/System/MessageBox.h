@@ -7,6 +7,7 @@
 enum class MessageBoxKind { Plain, Warning, Error };
 
 // Shows a modal box titled `title`; with `overGameWindow` it is parented to the game's window.
-void ShowMessageBox(MessageBoxKind kind, const char* title, const char* text, bool overGameWindow);
+// Returns the windowing library's result: 0 when the box was shown (or printed), negative on failure.
+int ShowMessageBox(MessageBoxKind kind, const char* title, const char* text, bool overGameWindow);
 
 bool AlertsAreHeadless();

@@ -19,3 +19,7 @@ void SetDefaultPrefs();
 
 // Reads the preferences file over gPrefs; on any error the defaults are set again. Returns the error.
 int16_t LoadPrefs();
+
+// Writes gPrefs to the preferences file. Called when the settings page is left and by every orderly
+// exit (CleanupAndQuit). Returns the file system's error; the old file survives a failed write.
+int16_t SavePrefs();

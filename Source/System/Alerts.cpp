@@ -1,0 +1,72 @@
+#include "System/Alerts.h"
+
+#include <SDL.h>
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "System/MessageBox.h"
+#include "System/Prefs.h"
+#include "Time/Process.h"
+
+namespace {
+
+constexpr char kAlertTitle[] = "Varko Dustmere";
+
+// The cursor is shown so the player can dismiss the box; it stays visible afterwards.
+void PrepareForBox() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(SDL_ENABLE);
+  // FlushInput() goes here with the input module, so the press that dismisses the box is not seen.
+}
+
+void FormatMessage(char (&buffer)[1024], const char* format, va_list args) {
+  if (std::vsnprintf(buffer, sizeof(buffer), format, args) < 0) buffer[0] = '\0';
+}
+
+}  // namespace
+
+int ShowAlert(const char* format, ...) {
+  PrepareForBox();
+  char message[1024];
+  va_list args;
+  va_start(args, format);
+  FormatMessage(message, format, args);
+  va_end(args);
+
+  std::printf("Varko Dustmere Alert: %s\n", message);
+  std::fflush(stdout);
+  return ShowMessageBox(MessageBoxKind::Error, kAlertTitle, message, true);
+}
+
+void FatalAlert(const char* format, ...) {
+  PrepareForBox();
+  char message[1024];
+  va_list args;
+  va_start(args, format);
+  FormatMessage(message, format, args);
+  va_end(args);
+
+  std::printf("Varko Dustmere Fatal Alert: %s\n", message);
+  std::fflush(stdout);
+  ShowMessageBox(MessageBoxKind::Error, kAlertTitle, message, true);
+  CleanupAndQuit();
+}
+
+void DoAssert(const char* functionName, int lineNumber, const char* text) {
+  FatalAlert("%s:%d: %s", functionName, lineNumber, text);
+}
+
+void CleanupAndQuit() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(SDL_ENABLE);
+
+  // A fatal alert raised during the teardown comes back here: the teardown runs only once.
+  static bool tornDown = false;
+  if (!tornDown) {
+    tornDown = true;
+    // As their modules arrive: DeleteAllObjects, dispose all model groups and sprite groups, dispose
+    // the view, destroy the GL context, ShutdownSound; then FlushInput below.
+  }
+
+  SavePrefs();
+  ExitToShell();
+}
