@@ -114,10 +114,13 @@ Model Revolver(const char* name, const RevolverStyle& s) {
   metal.Append(
       Moved(RotatedX(BevelledBox({0.7f, 1.9f, 0.9f}, 0.2f), 0.6f), {0, 0.9f, axisZ - 0.5f * b}));    // hammer
   metal.Append(Moved(RotatedZ(Torus(1.25f, 0.25f, 10, 4), kPi / 2), {0, -1.5f, axisZ + 2.9f * b}));  // guard
-  // The grip: from the frame's rear corner, about 110 degrees from the barrel.
-  Mesh grip = BevelledBox({1.9f * b, 2.7f * b, 6.4f * b}, 0.6f);
-  RotateX(grip, -0.36f);
-  Translate(grip, {0, 0.7f, 1.2f * b});
+  // The grip: a curved handle from the frame's rear, about 110 degrees from the barrel, drawn
+  // as an outline in (z, y) and given its thickness across x.
+  std::vector<Vec2> outline = {{-1.6f, -0.6f}, {1.0f, -0.2f}, {3.0f, 0.5f}, {4.4f, 1.2f},
+                               {4.8f, 2.0f},   {4.5f, 2.9f},  {2.5f, 2.7f}, {0.5f, 2.5f},
+                               {-1.0f, 2.3f},  {-2.2f, 1.9f}, {-2.4f, 0.8f}};
+  for (Vec2& p : outline) p = {-1.6f + (p.x + 1.6f) * b, -0.6f + (p.y + 0.6f) * b};
+  Mesh grip = RotatedY(Extrude(outline, 1.9f * b), -kPi / 2);
   Mesh trim = Moved(RotatedX(Cylinder(1.0f * b, 0.4f, 6), kPi), {0, -3.9f, drumZ});  // cylinder's front ring
   trim.Append(Moved(RotatedX(Box({0.4f, 1.5f, 0.5f}), 0.4f), {0, -1.2f, axisZ + 2.7f * b}));  // trigger
   for (Mesh* m : {&metal, &grip, &trim}) Translate(*m, {s.muzzleX, 0, 0});
@@ -292,15 +295,17 @@ Model Crate(const char* name, std::shared_ptr<const Image> boards, Material batt
 }
 
 Model IronBoundCrate(const Looks& l) {
+  // A 50 cube of old boards with iron edges and two iron straps running all the way round.
   Mesh body = Moved(Box({49.4f, 49.4f, 49.4f}), {0, 24.7f, 0});
   Mesh bands = CrateBattens(50, 7);
+  for (float z : {-12.0f, 12.0f}) bands.Append(Moved(Box({50.8f, 50.8f, 5}), {0, 25, z}));
   Mesh rivets;
   for (int side = 0; side < 4; side++)
     for (float x : {-21.5f, 21.5f})
       for (float y : {3.5f, 46.5f})
         rivets.Append(RotatedY(Moved(Sphere(1.2f, 6, 3), {x, y, -25.2f}), side * kPi / 2));
   Model m("iron-bound crate");
-  m.Add(std::move(body), Textured(l.darkWood)).Add(std::move(bands), Textured(l.iron));
+  m.Add(std::move(body), Textured(l.oldWood)).Add(std::move(bands), Textured(l.iron));
   m.Add(std::move(rivets), Colour(kSteel));
   return m;
 }
@@ -337,8 +342,8 @@ Model LanternPost(const Looks& l) {
   frame.Append(Moved(RotatedX(Torus(1.6f, 0.4f, 8, 4), kPi / 2), {0, 15.5f, 0}));  // ring
   Mesh hook = Moved(Box({0.8f, 3.5f, 0.8f}), {0, 18.5f, 0});
   frame.Append(hook);
-  Translate(frame, {16, 50, 0});
-  Mesh glass = Moved(Cylinder(3.2f, 9, 8), {16, 51.5f, 0});
+  Mesh glass = Moved(Cylinder(3.2f, 9, 8), {0, 1.5f, 0});
+  for (Mesh* lamp : {&frame, &glass}) Translate(Scale(*lamp, 1.4f), {16, 43, 0});
   Model m("lantern post");
   m.Add(std::move(wood), Textured(l.oldWood)).Add(std::move(frame), Textured(l.iron));
   m.Add(std::move(glass), Colour(kLampGlow));
