@@ -5,6 +5,7 @@ namespace gen {
 void WriteAllContent(DataFolder& data) {
   WriteControllerDatabase(data);
   WriteSkeletonModels(data);
+  WriteGlobalModels(data);
 }
 
 }  // namespace gen

@@ -7,6 +7,7 @@ namespace gen {
 
 void WriteControllerDatabase(DataFolder& data);
 void WriteSkeletonModels(DataFolder& data);
+void WriteGlobalModels(DataFolder& data);
 
 // Writes the whole Data folder.
 void WriteAllContent(DataFolder& data);
