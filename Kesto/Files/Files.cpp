@@ -295,7 +295,7 @@ OSErr ResolveAlias(const FSSpec* fromFile, AliasHandle alias, FSSpec* target, Bo
   if (wasChanged) *wasChanged = false;
   SInt32 size = GetHandleSize(alias);
   if (size < kMinAliasSize) {
-    std::cerr << "unexpected size of alias: " << size;
+    std::cerr << "unexpected size of alias: " << size << "\n";
     return unimpErr;
   }
   const auto* record = reinterpret_cast<const UInt8*>(*alias);
@@ -308,7 +308,7 @@ OSErr ResolveAlias(const FSSpec* fromFile, AliasHandle alias, FSSpec* target, Bo
     return unimpErr;
   }
   if (UInt16 kind = ReadBigUInt16(record + 8); kind >= 3) {
-    std::cerr << "unsupported alias kind " << kind;
+    std::cerr << "unsupported alias kind " << kind << "\n";
     return unimpErr;
   }
 
