@@ -107,6 +107,8 @@ Handle LoadAIFF(std::istream& stream) {
     const OSType chunkID = in.U32();
     const UInt32 chunkSize = in.U32();
     const UInt64 endOfChunk = in.Position() + chunkSize;
+    // A chunk that runs past the data cannot be read, whatever its type.
+    if (endOfChunk > bytes.size()) throw std::out_of_range("Read past end of stream!");
 
     switch (chunkID) {
       case kCOMM: {

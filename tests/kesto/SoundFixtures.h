@@ -18,7 +18,9 @@ inline void Put32(Bytes& b, uint32_t v) {
   Put16(b, v >> 16);
   Put16(b, v & 0xFFFF);
 }
-inline void PutID(Bytes& b, const char* id) { b.insert(b.end(), id, id + 4); }
+inline void PutID(Bytes& b, const char* id) {
+  for (int i = 0; i < 4; i++) b.push_back(uint8_t(id[i]));
+}
 inline void PutPString(Bytes& b, const std::string& s) {
   b.push_back(uint8_t(s.size()));
   b.insert(b.end(), s.begin(), s.end());
