@@ -502,8 +502,13 @@ void DecompressSndHandle(Handle* handle, long* offset) {
     decoded.nFrames = UInt32(UInt64(codec->FramesPerPacket()) * info.nFrames);
     decoded.compressedLength = info.decompressedLength;
     fresh = NewKestHandle(decoded, nullptr, info.decompressedLength);
-    codec->Decode(info.nChannels, {data, size_t(info.compressedLength)},
-                  {reinterpret_cast<uint8_t*>(*fresh) + kKestHeaderBytes, size_t(info.decompressedLength)});
+    try {
+      codec->Decode(info.nChannels, {data, size_t(info.compressedLength)},
+                    {reinterpret_cast<uint8_t*>(*fresh) + kKestHeaderBytes, size_t(info.decompressedLength)});
+    } catch (...) {
+      DisposeHandle(fresh);  // the caller keeps its old handle
+      throw;
+    }
   } else {
     if (info.decompressedLength != info.compressedLength)
       throw std::runtime_error("decompressedLength != compressedLength???");

@@ -168,6 +168,21 @@ TEST(DecompressSndHandle, RefusesInconsistentSounds) {
       std::invalid_argument);
   DisposeHandle(odd);
 
+  // Bad data inside a packet: the old handle stays the caller's, nothing else is left behind.
+  Bytes badPacket(34, 0);
+  badPacket[1] = 89;  // step index 89
+  Handle bad = Load(MakeAiff("AIFC", {COMM(1, 1, 16, 22050, "ima4"), SSND(badPacket)}));
+  const SInt64 liveBlocks = Kesto::Memory::GetLiveBlockCount();
+  offset = 2;
+  try {
+    DecompressSndHandle(&bad, &offset);
+    ADD_FAILURE() << "no exception";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "step_index[chan]>88!");
+  }
+  EXPECT_EQ(Kesto::Memory::GetLiveBlockCount(), liveBlocks);
+  DisposeHandle(bad);
+
   // COMM promising far more packets than SSND holds: refused before anything is allocated.
   Handle liar = Load(MakeAiff("AIFC", {COMM(2, 0xFFFFFFFF, 16, 22050, "ima4"), SSND(Bytes(68, 0))}));
   offset = 2;
