@@ -61,7 +61,8 @@ std::vector<uint8_t> RandomBytes(size_t n, uint32_t seed) {
 void BM_DecodeIMA4(benchmark::State& state) {
   constexpr size_t kPackets = 8192;  // stereo: 2 x 34 bytes per packet
   std::vector<uint8_t> in = RandomBytes(kPackets * 68, 1);
-  for (size_t p = 0; p < kPackets * 2; p++) in[p * 34 + 1] = uint8_t(in[p * 34 + 1] % 89);  // valid step index
+  for (size_t p = 0; p < kPackets * 2; p++)
+    in[p * 34 + 1] = uint8_t(in[p * 34 + 1] % 89);  // valid step index
   std::vector<uint8_t> out(kPackets * 64 * 2 * 2);
   Kesto::Sound::IMA4 codec;
   for (auto _ : state) {
@@ -125,7 +126,8 @@ const std::string& ThreeMinuteMp3() {
     int n = lame_encode_flush(lame, buffer.data(), int(buffer.size()));
     bytes.append(reinterpret_cast<char*>(buffer.data()), size_t(n));
     size_t tagBytes = lame_get_lametag_frame(lame, buffer.data(), buffer.size());
-    if (tagBytes > 0 && tagBytes <= bytes.size()) bytes.replace(0, tagBytes, reinterpret_cast<char*>(buffer.data()), tagBytes);
+    if (tagBytes > 0 && tagBytes <= bytes.size())
+      bytes.replace(0, tagBytes, reinterpret_cast<char*>(buffer.data()), tagBytes);
     lame_close(lame);
     return bytes;
   }();

@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto codec = Kesto::Sound::MakeCodec(code);
     size_t packetBytes = size_t(codec->BytesPerPacket()) * size_t(channels ? channels : 1);
     size_t packets = inBytes / packetBytes;
-    long outBytes = long(packets * size_t(codec->FramesPerPacket()) * size_t(channels ? channels : 1) * 2) +
-                    outputSlack;
+    long outBytes =
+        long(packets * size_t(codec->FramesPerPacket()) * size_t(channels ? channels : 1) * 2) + outputSlack;
     if (outBytes < 0) outBytes = 0;
     std::vector<uint8_t> out(size_t(outBytes) + 1);  // +1: a guard byte past the promised size
     out.back() = 0xA5;

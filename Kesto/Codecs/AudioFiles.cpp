@@ -2,6 +2,7 @@
 #include <mpg123.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "Codecs/Codecs.h"
+#include "Memory/Memory.h"
 #include "Sound/SoundInfo.h"
 
 namespace Kesto::Sound {
@@ -55,9 +57,13 @@ class BigEndianCursor {
     UInt32 high = (UInt32(p[2]) << 24) | (UInt32(p[3]) << 16) | (UInt32(p[4]) << 8) | UInt32(p[5]);
     UInt32 low = (UInt32(p[6]) << 24) | (UInt32(p[7]) << 16) | (UInt32(p[8]) << 8) | UInt32(p[9]);
     double value;
-    if (exponent == 0x7FFF) value = HUGE_VAL;
-    else if (exponent == 0 && high == 0 && low == 0) value = 0.0;
-    else value = std::ldexp(double(high), exponent - 16383 - 31) + std::ldexp(double(low), exponent - 16383 - 63);
+    if (exponent == 0x7FFF)
+      value = HUGE_VAL;
+    else if (exponent == 0 && high == 0 && low == 0)
+      value = 0.0;
+    else
+      value =
+          std::ldexp(double(high), exponent - 16383 - 31) + std::ldexp(double(low), exponent - 16383 - 63);
     return negative ? -value : value;
   }
   // A Pascal string padded to an even length (the text is not needed).
@@ -164,7 +170,8 @@ Handle LoadAIFF(std::istream& stream) {
         if (playMode == 1) {
           auto begin = markers.find(beginMarker);
           auto end = markers.find(endMarker);
-          if (begin == markers.end() || end == markers.end()) throw std::out_of_range("invalid map<K, T> key");
+          if (begin == markers.end() || end == markers.end())
+            throw std::out_of_range("invalid map<K, T> key");
           info.loopStart = begin->second;
           info.loopEnd = end->second;
         } else if (playMode != 0) {
@@ -177,7 +184,8 @@ Handle LoadAIFF(std::istream& stream) {
         if (!sawCOMM) throw std::runtime_error("AIFF: reached SSND before COMM");
         UInt32 offset = in.U32();
         UInt32 blockSize = in.U32();
-        if (offset != 0 || blockSize != 0) throw std::runtime_error("AIFF: unexpected offset/blockSize in SSND");
+        if (offset != 0 || blockSize != 0)
+          throw std::runtime_error("AIFF: unexpected offset/blockSize in SSND");
         dataStart = in.Position();
         info.compressedLength = chunkSize >= 8 ? chunkSize - 8 : 0;
         if (codec) {
@@ -191,9 +199,7 @@ Handle LoadAIFF(std::istream& stream) {
         break;
       }
 
-      default:
-        in.Skip(chunkSize);
-        break;
+      default: in.Skip(chunkSize); break;
     }
 
     if (in.Position() != endOfChunk) throw std::runtime_error("AIFF: incorrect end-of-chunk position");
@@ -230,6 +236,58 @@ struct Mpg123Handle {
   }
 };
 
+// Collects decoded samples straight into the final sound handle when the stream announces its length
+// (an encoder's info tag), so a song is copied once; otherwise, or when the announcement proves
+// short, into a growing buffer that is copied into a handle at the end.
+class SampleSink {
+ public:
+  ~SampleSink() {
+    if (handle_) DisposeHandle(handle_);
+  }
+
+  void Expect(size_t samples) {
+    if (handle_ || count_ != 0 || samples == 0 || samples > (INT32_MAX - kKestHeaderBytes) / 2) return;
+    handle_ = NewHandle(SInt32(kKestHeaderBytes + samples * 2));
+    capacity_ = samples;
+  }
+
+  void Append(const uint8_t* bytes, size_t samples) {
+    if (handle_ && count_ + samples <= capacity_) {
+      std::memcpy(*handle_ + kKestHeaderBytes + count_ * 2, bytes, samples * 2);
+      count_ += samples;
+      return;
+    }
+    if (handle_) {
+      spill_.resize(count_);
+      std::memcpy(spill_.data(), *handle_ + kKestHeaderBytes, count_ * 2);
+      DisposeHandle(handle_);
+      handle_ = nullptr;
+    }
+    spill_.resize(count_ + samples);
+    std::memcpy(spill_.data() + count_, bytes, samples * 2);
+    count_ += samples;
+  }
+
+  size_t Count() const { return count_; }
+
+  // The finished "keKEST" handle, owned by the caller.
+  Handle Finish(const SoundInfo& info) {
+    if (handle_ && info.compressedLength <= capacity_ * 2) {
+      WriteKestHeader(handle_, info);
+      Handle h = handle_;
+      handle_ = nullptr;
+      return h;
+    }
+    return NewKestHandle(info, spill_.data(), info.compressedLength);
+  }
+
+ private:
+  Handle handle_ = nullptr;
+  size_t capacity_ = 0;  // samples the handle holds
+  std::vector<int16_t> spill_;
+  size_t count_ = 0;
+};
+
 }  // namespace
 
 Handle LoadMP3(std::istream& stream) {
@@ -251,8 +309,8 @@ Handle LoadMP3(std::istream& stream) {
   if (mpg123_open_feed(decoder.h) != MPG123_OK) throw std::runtime_error("MP3: decoder unavailable");
 
   // The decoder never reports garbage as an error; it keeps asking for more. A file in which it never
-  // finds a frame header (no format announced) is not an MP3 file.
-  std::vector<int16_t> samples;
+  // finds a frame (no format announced) is not an MP3 file.
+  SampleSink samples;
   long rate = 0;
   int channels = 0;
   bool sawFormat = false;
@@ -266,26 +324,18 @@ Handle LoadMP3(std::istream& stream) {
     if (result == MPG123_NEW_FORMAT) {
       int encoding;
       mpg123_getformat(decoder.h, &rate, &channels, &encoding);
-      if (!sawFormat && file.size() > 0) {
-        // Reserve for the whole song once, from the first frame's rate and the file's size taken at
-        // 32 kbit/s (an over-estimate for music; untouched reserve costs address space only).
-        samples.reserve(std::min<size_t>(size_t(double(file.size()) * 8 / 32000 * rate * channels), 1u << 27));
-      }
+      off_t frames = mpg123_length(decoder.h);
+      // Trust an announced length only within reason for the file's size (a damaged tag could ask
+      // for gigabytes); 200 samples per byte is beyond any real bit rate.
+      if (!sawFormat && frames > 0 && channels > 0 && size_t(frames) * size_t(channels) / 200 <= file.size())
+        samples.Expect(size_t(frames) * size_t(channels));
       sawFormat = true;
     } else if (result == MPG123_OK) {
-      size_t n = audioBytes / 2;
-      size_t old = samples.size();
-      samples.resize(old + n);
-      std::memcpy(samples.data() + old, audio, n * 2);
-    } else if (result == MPG123_NEED_MORE) {
-      if (fed >= file.size()) break;
-      size_t piece = std::min(kWindowBytes, file.size() - fed);
-      if (mpg123_feed(decoder.h, file.data() + fed, piece) != MPG123_OK) break;
-      fed += piece;
+      samples.Append(audio, audioBytes / 2);
     } else if (result == MPG123_DONE) {
       break;
     } else {
-      // A damaged stretch the decoder could not step over: keep what was decoded.
+      // MPG123_NEED_MORE, or a damaged stretch the decoder steps over with more data.
       if (fed >= file.size()) break;
       size_t piece = std::min(kWindowBytes, file.size() - fed);
       if (mpg123_feed(decoder.h, file.data() + fed, piece) != MPG123_OK) break;
@@ -296,7 +346,7 @@ Handle LoadMP3(std::istream& stream) {
 
   SoundInfo info{};
   info.nChannels = channels;
-  info.nFrames = UInt32(std::min<size_t>(samples.size() / size_t(channels), UINT32_MAX));
+  info.nFrames = UInt32(std::min<size_t>(samples.Count() / size_t(channels), UINT32_MAX));
   info.sampleSize = 16;
   info.bigEndian = false;
   info.isCompressed = false;
@@ -304,7 +354,7 @@ Handle LoadMP3(std::istream& stream) {
   info.compressionType = MakeFourCC("sowt");
   info.baseNote = 60;
   info.compressedLength = info.decompressedLength = UInt64(info.nFrames) * UInt64(channels) * 2;
-  return NewKestHandle(info, samples.data(), info.compressedLength);
+  return samples.Finish(info);
 }
 
 }  // namespace Kesto::Sound

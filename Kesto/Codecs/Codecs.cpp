@@ -21,12 +21,12 @@ inline void StoreSample(uint8_t* out, size_t index, int16_t value) {
 // IMA ADPCM
 
 constexpr int16_t kIMAStepTable[89] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,   28,
-    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,  118,
-    130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,  494,
-    544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878, 2066,
-    2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845, 8630,
-    9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+    7,    8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,   28,
+    31,   34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,  118,
+    130,  143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,  494,
+    544,  598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878, 2066,
+    2272, 2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845, 8630,
+    9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 
 constexpr int8_t kIMAIndexTable[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
 
@@ -51,9 +51,12 @@ std::array<int16_t, 256> MakeXlawTable(bool aLaw) {
       int a = b ^ 0x55;
       int t = (a & 0x0F) << 4;
       int segment = (a & 0x70) >> 4;
-      if (segment == 0) t += 8;
-      else if (segment == 1) t += 0x108;
-      else t = (t + 0x108) << (segment - 1);
+      if (segment == 0)
+        t += 8;
+      else if (segment == 1)
+        t += 0x108;
+      else
+        t = (t + 0x108) << (segment - 1);
       value = (a & 0x80) ? t : -t;
     }
     table[b] = int16_t(value);
@@ -138,9 +141,12 @@ void IMA4::Decode(int nChannels, std::span<const uint8_t> input, std::span<uint8
 //-----------------------------------------------------------------------------------------------------
 
 xlaw::xlaw(OSType fourCC) {
-  if (fourCC == MakeFourCC("ulaw")) table_ = kULawTable.data();
-  else if (fourCC == MakeFourCC("alaw")) table_ = kALawTable.data();
-  else throw std::runtime_error("unknown xlaw fourCC");
+  if (fourCC == MakeFourCC("ulaw"))
+    table_ = kULawTable.data();
+  else if (fourCC == MakeFourCC("alaw"))
+    table_ = kALawTable.data();
+  else
+    throw std::runtime_error("unknown xlaw fourCC");
 }
 
 void xlaw::CheckSizes(int, size_t inputBytes, size_t outputBytes) const {

@@ -93,8 +93,10 @@ void MixOutput(int16_t* out, size_t sampleValues) {
         Source* next = source->nextActive_;
         source->MixLocked(acc, m);
         if (source->state_.load(std::memory_order_relaxed) != CM_STATE_PLAYING) {
-          if (source->prevActive_) source->prevActive_->nextActive_ = next;
-          else mixer.firstActive = next;
+          if (source->prevActive_)
+            source->prevActive_->nextActive_ = next;
+          else
+            mixer.firstActive = next;
           if (next) next->prevActive_ = source->prevActive_;
           source->prevActive_ = source->nextActive_ = nullptr;
           source->inMixer_ = false;
@@ -187,7 +189,9 @@ void Source::SetPan(double pan) {
   RecomputeGains();
 }
 
-void Source::SetPitch(double x) { rate_.store(x > 0 ? RateFor(sampleRate_, x) : 4, std::memory_order_relaxed); }
+void Source::SetPitch(double x) {
+  rate_.store(x > 0 ? RateFor(sampleRate_, x) : 4, std::memory_order_relaxed);
+}
 
 void Source::SetLoopStart(uint32_t frame) {
   std::lock_guard<std::mutex> hold(Mixer().lock);
@@ -220,16 +224,20 @@ void Source::Stop() {
 
 void Source::TogglePause() {
   int state = GetState();
-  if (state == CM_STATE_PAUSED) Play();
-  else if (state == CM_STATE_PLAYING) Pause();
+  if (state == CM_STATE_PAUSED)
+    Play();
+  else if (state == CM_STATE_PLAYING)
+    Pause();
 }
 
 void Source::RemoveFromMixer() {
   MixerState& mixer = Mixer();
   std::lock_guard<std::mutex> hold(mixer.lock);
   if (!inMixer_) return;
-  if (prevActive_) prevActive_->nextActive_ = nextActive_;
-  else mixer.firstActive = nextActive_;
+  if (prevActive_)
+    prevActive_->nextActive_ = nextActive_;
+  else
+    mixer.firstActive = nextActive_;
   if (nextActive_) nextActive_->prevActive_ = prevActive_;
   prevActive_ = nextActive_ = nullptr;
   inMixer_ = false;
@@ -333,8 +341,8 @@ void WavStream::Init(int sampleRate, int sampleSize, int channels, bool bigEndia
   std::lock_guard<std::mutex> hold(Mixer().lock);
   ResetLocked();
   const uint8_t* bytesIn = static_cast<const uint8_t*>(block);
-  bool inOwnBuffer = !ownBuffer_.empty() && bytesIn >= ownBuffer_.data() &&
-                     bytesIn < ownBuffer_.data() + ownBuffer_.size();
+  bool inOwnBuffer =
+      !ownBuffer_.empty() && bytesIn >= ownBuffer_.data() && bytesIn < ownBuffer_.data() + ownBuffer_.size();
   if (!inOwnBuffer) std::vector<uint8_t>().swap(ownBuffer_);
   size_t frameBytes = size_t(sampleSize / 8) * size_t(channels);
   size_t frames = std::min<size_t>(bytes / frameBytes, UINT32_MAX);
@@ -402,14 +410,20 @@ void WavStream::FillBlock(int16_t* dst, int frames) {
     uint32_t n = std::min<uint32_t>(uint32_t(frames), available);
     const uint8_t* src = data_ + size_t(readPosition_) * size_t(sampleSize_ / 8) * size_t(channels_);
     if (sampleSize_ == 8) {
-      if (channels_ == 1) ConvertFrames<8, 1, false>(src, dst, n);
-      else ConvertFrames<8, 2, false>(src, dst, n);
+      if (channels_ == 1)
+        ConvertFrames<8, 1, false>(src, dst, n);
+      else
+        ConvertFrames<8, 2, false>(src, dst, n);
     } else if (bigEndian_) {
-      if (channels_ == 1) ConvertFrames<16, 1, true>(src, dst, n);
-      else ConvertFrames<16, 2, true>(src, dst, n);
+      if (channels_ == 1)
+        ConvertFrames<16, 1, true>(src, dst, n);
+      else
+        ConvertFrames<16, 2, true>(src, dst, n);
     } else {
-      if (channels_ == 1) ConvertFrames<16, 1, false>(src, dst, n);
-      else ConvertFrames<16, 2, false>(src, dst, n);
+      if (channels_ == 1)
+        ConvertFrames<16, 1, false>(src, dst, n);
+      else
+        ConvertFrames<16, 2, false>(src, dst, n);
     }
     dst += 2 * n;
     frames -= int(n);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -294,8 +294,10 @@ OSErr SndNewChannel(SndChannel** chan, SInt16 synth, SInt32 initFlags, SndCallBa
 OSErr SndDisposeChannel(SndChannel* chan, Boolean) {
   ChannelImpl* impl = FindImpl(chan);
   if (!impl) return badChannel;
-  if (impl->prev) impl->prev->next = impl->next;
-  else gChannels.head = impl->next;
+  if (impl->prev)
+    impl->prev->next = impl->next;
+  else
+    gChannels.head = impl->next;
   if (impl->next) impl->next->prev = impl->prev;
   gChannels.count--;
   impl->source.RemoveFromMixer();
@@ -315,9 +317,7 @@ OSErr SndDoImmediate(SndChannel* chan, const SndCommand* cmd) {
   const SInt64 param2 = cmd->param2;
 
   switch (cmd->cmd & 0x7FFF) {
-    case quietCmd:
-      c.source.Stop();
-      break;
+    case quietCmd: c.source.Stop(); break;
 
     case reInitCmd:
       c.interpolation = !((param2 & 0xFF) & initNoInterp);
@@ -344,9 +344,7 @@ OSErr SndDoImmediate(SndChannel* chan, const SndCommand* cmd) {
     }
 
     case soundCmd:
-    case bufferCmd:
-      InstallSoundInChannel(c, reinterpret_cast<Ptr>(intptr_t(param2)), false, nullptr);
-      break;
+    case bufferCmd: InstallSoundInChannel(c, reinterpret_cast<Ptr>(intptr_t(param2)), false, nullptr); break;
 
     case rateCmd:
     case rateMultiplierCmd:
@@ -481,7 +479,8 @@ OSErr GetSoundHeaderOffset(SndListHandle sndHandle, long* offset) {
 void DecompressSndHandle(Handle* handle, long* offset) {
   Handle old = *handle;
   const size_t size = size_t(GetHandleSize(old));
-  if (*offset < 0 || size_t(*offset) >= size) throw std::runtime_error("sound header offset outside its handle");
+  if (*offset < 0 || size_t(*offset) >= size)
+    throw std::runtime_error("sound header offset outside its handle");
   SoundInfo info;
   GetSoundInfo(*old + *offset, &info);
   if (!info.dataStart) throw std::runtime_error("cannot decompress snd resource without dataStart");
@@ -523,7 +522,8 @@ void DecompressSndHandle(Handle* handle, long* offset) {
     fresh = NewKestHandle(decoded, data, info.decompressedLength);
     if (swap) {
       uint8_t* p = reinterpret_cast<uint8_t*>(*fresh) + kKestHeaderBytes;
-      for (UInt64 i = 0; i < info.decompressedLength; i += sampleBytes) std::reverse(p + i, p + i + sampleBytes);
+      for (UInt64 i = 0; i < info.decompressedLength; i += sampleBytes)
+        std::reverse(p + i, p + i + sampleBytes);
     }
   }
 

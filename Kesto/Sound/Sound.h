@@ -18,10 +18,10 @@ using SndListHandle = Handle;
 using SoundHeaderPtr = Ptr;
 
 struct SndChannel {
-  SndChannel* nextChan;    // the layer links all channels
+  SndChannel* nextChan;         // the layer links all channels
   SndCallBackProcPtr callBack;  // stored, never called
-  SInt64 userInfo;         // free for the caller
-  void* channelImpl;       // the layer's implementation
+  SInt64 userInfo;              // free for the caller
+  void* channelImpl;            // the layer's implementation
 };
 
 struct SndCommand {

@@ -13,7 +13,7 @@ namespace Kesto::Sound {
 
 struct SoundInfo {
   SInt32 nChannels;
-  UInt32 nFrames;  // sample frames, or compressed packets when isCompressed
+  UInt32 nFrames;     // sample frames, or compressed packets when isCompressed
   SInt32 sampleSize;  // bits per sample as stored (a codec's bit depth when compressed)
   UInt8 bigEndian;
   UInt8 isCompressed;
@@ -34,5 +34,9 @@ static_assert(kKestHeaderBytes % 2 == 0);
 // A new "keKEST" handle holding `info` and `dataBytes` bytes copied from `data` (null: left zeroed).
 // The caller owns the handle (DisposeHandle). Throws std::length_error when it cannot fit a handle.
 Handle NewKestHandle(const SoundInfo& info, const void* data, UInt64 dataBytes);
+
+// Writes the tags and `info` (its dataStart pointed at the handle's data) at the start of a handle
+// of at least kKestHeaderBytes + the data's size.
+void WriteKestHeader(Handle h, const SoundInfo& info);
 
 }  // namespace Kesto::Sound

@@ -64,7 +64,8 @@ TEST(AiffReader, MalformedFilesEndInTheirMessages) {
       {"compression", MakeAiff("AIFC", {COMM(1, 4, 16, 22050, "lzw!"), SSND(kFourFrames)}),
        "unknown AIFF-C compression type"},
       {"FVER", MakeAiff("AIFC", {fver}), "AIFF: unrecognized FVER"},
-      {"INST before MARK", MakeAiff("AIFF", {COMM(1, 4, 16, 22050), INST(60, 1, 1, 2), MARK({{1, 0}, {2, 4}})}),
+      {"INST before MARK",
+       MakeAiff("AIFF", {COMM(1, 4, 16, 22050), INST(60, 1, 1, 2), MARK({{1, 0}, {2, 4}})}),
        "invalid map<K, T> key"},
       {"ping-pong loop", MakeAiff("AIFF", {MARK({{1, 0}, {2, 4}}), INST(60, 2, 1, 2)}),
        "unsupported AIFF INST playMode"},
@@ -78,8 +79,8 @@ TEST(AiffReader, MalformedFilesEndInTheirMessages) {
 
 TEST(AiffReader, ReadsFormatLoopAndPaddedChunks) {
   Chunk odd{"ANNO", {'h', 'i', '!'}};  // odd size: a pad byte follows
-  Bytes file = MakeAiff("AIFF", {odd, COMM(1, 4, 16, 44100), MARK({{1, 1}, {2, 4}}), INST(60, 1, 1, 2),
-                                 SSND(kFourFrames)});
+  Bytes file = MakeAiff(
+      "AIFF", {odd, COMM(1, 4, 16, 44100), MARK({{1, 1}, {2, 4}}), INST(60, 1, 1, 2), SSND(kFourFrames)});
   Handle h = Load(file);
   long offset = 0;
   ASSERT_EQ(GetSoundHeaderOffset(h, &offset), noErr);
@@ -114,8 +115,8 @@ TEST(DecompressSndHandle, DecodesToHostOrderAndKeepsLoopPoints) {
   // Two IMA4 packets of silence-ish data, looping from frame 10.
   Bytes packets(68, 0x11);
   packets[0] = packets[1] = packets[34] = packets[35] = 0;
-  Bytes ima = MakeAiff("AIFC", {COMM(1, 2, 16, 22050, "ima4"), MARK({{1, 10}, {2, 128}}), INST(60, 1, 1, 2),
-                                SSND(packets)});
+  Bytes ima = MakeAiff(
+      "AIFC", {COMM(1, 2, 16, 22050, "ima4"), MARK({{1, 10}, {2, 128}}), INST(60, 1, 1, 2), SSND(packets)});
   Bytes big = MakeAiff("AIFF", {COMM(1, 4, 16, 22050), SSND(kFourFrames)});
   Bytes ulaw = MakeAiff("AIFC", {COMM(1, 4, 8, 8000, "ulaw"), SSND({0x00, 0x80, 0xFF, 0x7F})});
 
@@ -201,8 +202,8 @@ TEST(SoundHeaders, OffsetsAndInfoOfClassicSndResources) {
   Put16(snd1, 0x8000 | 81);
   Put16(snd1, 0);
   Put32(snd1, 20);
-  Put32(snd1, 0);           // sample pointer
-  Put32(snd1, 3);           // frames
+  Put32(snd1, 0);             // sample pointer
+  Put32(snd1, 3);             // frames
   Put32(snd1, 22050u << 16);  // rate
   Put32(snd1, 0);
   Put32(snd1, 0);

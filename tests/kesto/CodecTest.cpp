@@ -13,7 +13,8 @@ using namespace Kesto::Sound;
 namespace {
 
 OSType Code(const char* s) {
-  return (OSType(uint8_t(s[0])) << 24) | (OSType(uint8_t(s[1])) << 16) | (OSType(uint8_t(s[2])) << 8) | uint8_t(s[3]);
+  return (OSType(uint8_t(s[0])) << 24) | (OSType(uint8_t(s[1])) << 16) | (OSType(uint8_t(s[2])) << 8) |
+         uint8_t(s[3]);
 }
 
 std::vector<int16_t> DecodeAll(Codec& codec, int channels, const std::vector<uint8_t>& in, size_t outBytes) {
@@ -36,12 +37,12 @@ std::string ErrorOf(const std::function<void()>& f) {
 // The plain IMA ADPCM expansion of a continuous nibble stream, as a reference.
 std::vector<int16_t> ReferenceIMA(int predictor, int index, const std::vector<int>& nibbles) {
   static const int steps[89] = {
-      7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
-      31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
-      130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
-      544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
-      2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
-      9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+      7,    8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,   28,
+      31,   34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,  118,
+      130,  143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,  494,
+      544,  598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878, 2066,
+      2272, 2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845, 8630,
+      9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
   static const int indexAdjust[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
   std::vector<int16_t> out;
   for (int n : nibbles) {
@@ -70,7 +71,7 @@ TEST(G711, DecodesTheStandardValues) {
   } cases[] = {
       {"ulaw", 0x00, -32124}, {"ulaw", 0x80, 32124}, {"ulaw", 0xFF, 0},     {"ulaw", 0x7F, 0},
       {"ulaw", 0x70, -120},   {"alaw", 0xD5, 8},     {"alaw", 0x55, -8},    {"alaw", 0xAA, 32256},
-      {"alaw", 0x2A, -32256}, {"alaw", 0x80, 5504},   {"alaw", 0x00, -5504},
+      {"alaw", 0x2A, -32256}, {"alaw", 0x80, 5504},  {"alaw", 0x00, -5504},
   };
   for (const Case& c : cases) {
     auto codec = MakeCodec(Code(c.law));

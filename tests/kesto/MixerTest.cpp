@@ -68,7 +68,7 @@ TEST_F(MixerTest, PanAndGainSplitBetweenTheSides) {
     double gain, pan;
     int16_t left, right;
   } cases[] = {
-      {1.0, 0.0, 8000, 8000}, {1.0, -1.0, 8000, 0},   {1.0, 1.0, 0, 8000},
+      {1.0, 0.0, 8000, 8000}, {1.0, -1.0, 8000, 0},     {1.0, 1.0, 0, 8000},
       {0.5, 0.5, 2000, 4000}, {2.0, -0.5, 16000, 8000}, {1.0, -7.0, 8000, 0},  // pan clamped to -1
   };
   for (const Case& c : cases) {
@@ -166,7 +166,8 @@ TEST_F(MixerTest, PauseKeepsThePlaceAndDestroyingAPlayingSourceIsReported) {
   leaked->Play();
   testing::internal::CaptureStderr();
   delete leaked;
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Source wasn't removed from mixer prior to destruction!\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Source wasn't removed from mixer prior to destruction!\n");
   Pull(100);  // the dead source is no longer in the list
 }
 

@@ -111,7 +111,7 @@ TEST_F(SoundChannelTest, NoteAndRateCommandsChangeThePlayingSpeed) {
     int framesToEnd;
   } cases[] = {
       {flushCmd, 0, 4410},
-      {freqCmd, 72, 2205},                  // an octave above the base note
+      {freqCmd, 72, 2205},                    // an octave above the base note
       {rateMultiplierCmd, 0x00018000, 2940},  // 1.5 times
       {rateCmd | 0x8000, 0x00008000, 8820},   // half speed; the top bit of cmd is ignored
   };
@@ -195,7 +195,8 @@ TEST_F(SoundChannelTest, ChannelsComeAndGoAndOutputVolumeMapsToMasterGain) {
 
 TEST_F(SoundChannelTest, FilePlaybackChoosesTheReaderByNameAndReportsBadFiles) {
   TempDir dir;
-  WriteFile(dir / "Shot.AiF", MakeAiff("AIFF", {COMM(1, 100, 16, 44100), SSND(BigEndian16(std::vector<int16_t>(100, 900)))}));
+  WriteFile(dir / "Shot.AiF",
+            MakeAiff("AIFF", {COMM(1, 100, 16, 44100), SSND(BigEndian16(std::vector<int16_t>(100, 900)))}));
   WriteFile(dir / "Song.Mp3", SilentMp3(8));
   WriteFile(dir / "junk.mp3", Bytes(5000, 0x5A));
   WriteFile(dir / "notes.txt", std::string("hello"));
@@ -216,9 +217,9 @@ TEST_F(SoundChannelTest, FilePlaybackChoosesTheReaderByNameAndReportsBadFiles) {
     bool async;
     OSErr result;
   } cases[] = {
-      {":Shot.AiF", chan, 1, true, unimpErr},       {":Shot.AiF", nullptr, 0, true, badChannel},
-      {":Shot.AiF", nullptr, 0, false, unimpErr},   {":notes.txt", chan, 0, true, badFileFormat},
-      {":junk.mp3", chan, 0, true, badFileFormat},  {":Song.Mp3", chan, 0, true, noErr},
+      {":Shot.AiF", chan, 1, true, unimpErr},      {":Shot.AiF", nullptr, 0, true, badChannel},
+      {":Shot.AiF", nullptr, 0, false, unimpErr},  {":notes.txt", chan, 0, true, badFileFormat},
+      {":junk.mp3", chan, 0, true, badFileFormat}, {":Song.Mp3", chan, 0, true, noErr},
   };
   for (const Case& c : cases) {
     SInt16 refNum = open(c.file);
@@ -233,12 +234,13 @@ TEST_F(SoundChannelTest, FilePlaybackChoosesTheReaderByNameAndReportsBadFiles) {
   static std::atomic<SndChannel*> completedChannel{nullptr};
   static std::atomic<int> completions{0};
   SInt16 refNum = open(":Shot.AiF");
-  ASSERT_EQ(SndStartFilePlay(chan, refNum, 0, 0, nullptr, nullptr,
-                             [](SndChannel* c) {
-                               completedChannel = c;
-                               completions++;
-                             },
-                             true),
+  ASSERT_EQ(SndStartFilePlay(
+                chan, refNum, 0, 0, nullptr, nullptr,
+                [](SndChannel* c) {
+                  completedChannel = c;
+                  completions++;
+                },
+                true),
             noErr);
   FSClose(refNum);
   EXPECT_EQ(Pull(1)[0], 900);

@@ -41,7 +41,8 @@ struct Chunk {
   Bytes body;
 };
 
-inline Chunk COMM(int channels, uint32_t frames, int sampleSize, double rate, const char* compression = nullptr) {
+inline Chunk COMM(int channels, uint32_t frames, int sampleSize, double rate,
+                  const char* compression = nullptr) {
   Chunk c{"COMM", {}};
   Put16(c.body, channels);
   Put32(c.body, frames);
@@ -110,7 +111,8 @@ inline Bytes BigEndian16(const std::vector<int16_t>& samples) {
 
 inline std::vector<int16_t> Sine(double frequency, double rate, int frames, double amplitude) {
   std::vector<int16_t> s(frames);
-  for (int i = 0; i < frames; i++) s[i] = int16_t(std::lround(amplitude * std::sin(2 * M_PI * frequency * i / rate)));
+  for (int i = 0; i < frames; i++)
+    s[i] = int16_t(std::lround(amplitude * std::sin(2 * M_PI * frequency * i / rate)));
   return s;
 }
 
