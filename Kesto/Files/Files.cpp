@@ -134,6 +134,12 @@ std::iostream& GetForkStream(SInt16 refNum) {
   return fork->GetStream();
 }
 
+const FSSpec& GetForkSpec(SInt16 refNum) {
+  std::unique_ptr<ForkHandle>& fork = Layer().refNums[refNum];
+  if (!fork) throw std::runtime_error("illegal refNum");
+  return fork->spec;
+}
+
 int GetOpenRefNumCount() { return Layer().refNums.Count(); }
 int GetRefNumTableSize() { return Layer().refNums.TableSize(); }
 

@@ -79,6 +79,9 @@ std::filesystem::path SpecToHostPath(const FSSpec& spec);
 // The byte stream of an open fork; throws "illegal refNum" for a number that is not open.
 std::iostream& GetForkStream(SInt16 refNum);
 
+// The spec an open fork was opened from; throws "illegal refNum" like GetForkStream.
+const FSSpec& GetForkSpec(SInt16 refNum);
+
 // Number of refNums handed out (the system's included) and the size of the refNum table.
 int GetOpenRefNumCount();
 int GetRefNumTableSize();

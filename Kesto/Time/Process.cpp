@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "Files/Files.h"
+#include "Mixer/Mixer.h"
+#include "Sound/Sound.h"
 
 namespace Kesto {
 
@@ -32,11 +34,13 @@ std::string FourCCString(FourCharCode code, char substitute) {
 
 void KestoInit() {
   Kesto::Files::InitFileLayer();
-  // The note table and the mixer start here once the sound engine exists.
+  Kesto::Sound::InitMidiFrequencyTable();
+  cmixer::InitMixer();
 }
 
 void KestoShutdown() {
-  // Sound channels and the mixer stop here once the sound engine exists.
+  Kesto::Sound::DisposeAllSndChannels();
+  cmixer::ShutdownMixer();
 }
 
 void ExitToShell() { throw Kesto::QuitRequest(); }

@@ -1,0 +1,77 @@
+// Decoders for the compressed sample formats of classic sounds, and the audio file readers.
+//
+// Every decoder writes 16-bit host-order samples interleaved by channel (frame f holds each channel's
+// f-th sample) and checks its buffer sizes before touching a byte: a wrong size is an exception, never
+// a read or write out of bounds.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <span>
+
+#include "MacTypes.h"
+
+namespace Kesto::Sound {
+
+class Codec {
+ public:
+  virtual ~Codec() = default;
+  virtual int FramesPerPacket() const = 0;
+  virtual int BytesPerPacket() const = 0;  // per channel
+  virtual int AIFFBitDepth() const = 0;
+  // Throws the codec's size errors unless `inputBytes` of `nChannels` channels decode to exactly
+  // `outputBytes`. Decode runs the same check first; callers use it before allocating the output.
+  virtual void CheckSizes(int nChannels, size_t inputBytes, size_t outputBytes) const = 0;
+  virtual void Decode(int nChannels, std::span<const uint8_t> input, std::span<uint8_t> output) = 0;
+};
+
+// IMA ADPCM in Apple's block layout: per channel, 34-byte packets of a 2-byte header and 64 samples.
+class IMA4 final : public Codec {
+ public:
+  int FramesPerPacket() const override { return 64; }
+  int BytesPerPacket() const override { return 34; }
+  int AIFFBitDepth() const override { return 16; }
+  void CheckSizes(int nChannels, size_t inputBytes, size_t outputBytes) const override;
+  void Decode(int nChannels, std::span<const uint8_t> input, std::span<uint8_t> output) override;
+};
+
+// MACE 3:1: per channel, 2-byte packets of 6 samples with 8-bit precision.
+class MACE final : public Codec {
+ public:
+  int FramesPerPacket() const override { return 6; }
+  int BytesPerPacket() const override { return 2; }
+  int AIFFBitDepth() const override { return 8; }
+  void CheckSizes(int nChannels, size_t inputBytes, size_t outputBytes) const override;
+  void Decode(int nChannels, std::span<const uint8_t> input, std::span<uint8_t> output) override;
+};
+
+// G.711 mu-law ('ulaw') or A-law ('alaw'): one byte per sample.
+class xlaw final : public Codec {
+ public:
+  // Throws "unknown xlaw fourCC" for any other code.
+  explicit xlaw(OSType fourCC);
+  int FramesPerPacket() const override { return 1; }
+  int BytesPerPacket() const override { return 1; }
+  int AIFFBitDepth() const override { return 8; }
+  void CheckSizes(int nChannels, size_t inputBytes, size_t outputBytes) const override;
+  void Decode(int nChannels, std::span<const uint8_t> input, std::span<uint8_t> output) override;
+
+ private:
+  const int16_t* table_;  // 256 entries
+};
+
+// 0 or 'MAC3' -> MACE; 'ulaw', 'alaw' -> xlaw; 'ima4' -> IMA4; anything else throws
+// "Unknown audio codec: " followed by the code as text.
+std::unique_ptr<Codec> MakeCodec(OSType fourCC);
+
+// The file readers. Each reads the stream from its current position to its end and returns a new
+// "keKEST" handle (Sound/SoundInfo.h) owned by the caller.
+// A malformed AIFF or AIFF-C file throws (runtime_error with an "AIFF: ..." text, out_of_range for
+// a read past the data or a loop marker not yet defined).
+Handle LoadAIFF(std::istream& stream);
+// Decodes every MP3 frame to 16-bit samples. Returns null when the data holds no MP3 frame at all.
+Handle LoadMP3(std::istream& stream);
+
+}  // namespace Kesto::Sound
