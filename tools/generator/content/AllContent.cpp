@@ -5,6 +5,8 @@ namespace gen {
 void WriteAllContent(DataFolder& data) {
   WriteControllerDatabase(data);
   WriteSkeletonModels(data);
+  WriteSprites(data);
+  WritePictures(data);
 }
 
 }  // namespace gen

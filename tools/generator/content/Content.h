@@ -7,6 +7,8 @@ namespace gen {
 
 void WriteControllerDatabase(DataFolder& data);
 void WriteSkeletonModels(DataFolder& data);
+void WriteSprites(DataFolder& data);
+void WritePictures(DataFolder& data);
 
 // Writes the whole Data folder.
 void WriteAllContent(DataFolder& data);
