@@ -235,6 +235,9 @@ Canvas Credits() {
   // The moon.
   c.Glow(830, 120, 160, WithAlpha(Hex(0xC8D0F0), 0.25f), 2);
   c.Fill(shapes::Subtract(shapes::Circle(830, 120, 40), shapes::Circle(848, 108, 36)), Hex(0xF0ECD8));
+  Ridge(
+      c, [](float x) { return 590 + 12 * std::sin(x / 90) + 6 * std::sin(x / 23); },
+      paints::Solid(Hex(0x141020)));
   Ridge(c, Mesas(322, 640, 130, 220), paints::Solid(Hex(0x0E0A14)));
   Ridge(
       c, [](float x) { return 690 + 10 * std::sin(x / 120); }, paints::Solid(Hex(0x080608)));
