@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   libsdl2-dev libstb-dev libmpg123-dev libmp3lame-dev
-  xvfb xauth xdotool xfonts-base fonts-dejavu-core libx11-dev
+  xvfb xauth xdotool xfonts-base fonts-dejavu-core libx11-dev zlib1g-dev
   clang
 )
 

@@ -6,6 +6,8 @@ void WriteAllContent(DataFolder& data) {
   WriteControllerDatabase(data);
   WriteSkeletonModels(data);
   WriteGlobalModels(data);
+  WriteSprites(data);
+  WritePictures(data);
 }
 
 }  // namespace gen

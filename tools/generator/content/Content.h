@@ -8,6 +8,8 @@ namespace gen {
 void WriteControllerDatabase(DataFolder& data);
 void WriteSkeletonModels(DataFolder& data);
 void WriteGlobalModels(DataFolder& data);
+void WriteSprites(DataFolder& data);
+void WritePictures(DataFolder& data);
 
 // Writes the whole Data folder.
 void WriteAllContent(DataFolder& data);
