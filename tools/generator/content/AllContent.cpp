@@ -5,6 +5,8 @@ namespace gen {
 void WriteAllContent(DataFolder& data) {
   WriteControllerDatabase(data);
   WriteSkeletonModels(data);
+  WriteSoundBank(data);
+  WriteSongs(data);
 }
 
 }  // namespace gen

@@ -7,6 +7,8 @@ namespace gen {
 
 void WriteControllerDatabase(DataFolder& data);
 void WriteSkeletonModels(DataFolder& data);
+void WriteSoundBank(DataFolder& data);
+void WriteSongs(DataFolder& data);
 
 // Writes the whole Data folder.
 void WriteAllContent(DataFolder& data);

@@ -1,0 +1,2 @@
+#include "content/Content.h"
+namespace gen { void WriteSongs(DataFolder&) {} }
