@@ -17,6 +17,14 @@ std::vector<float> SungPitch(float frequency, size_t count, int rate, float scoo
   return hz;
 }
 
+// Percussion voices are scaled to full scale, so a track's gain alone sets how loud the drum is.
+Signal FullScale(Signal x) {
+  float peak = Peak(x);
+  if (peak > 0)
+    for (float& v : x) v /= peak;
+  return x;
+}
+
 }  // namespace
 
 Voice Guitar(float brightness, float decaySeconds) {
@@ -167,7 +175,7 @@ Voice Kick() {
     Fade(click, 0.0005f, 0.01f, rate);
     Mix(x, click, 0.25f, 0.0f, rate);
     Fade(x, 0.0f, 0.05f, rate);
-    return x;
+    return FullScale(std::move(x));
   };
 }
 
@@ -185,7 +193,7 @@ Voice Timpani() {
     float damp = std::max(note.seconds, 0.25f);
     if (damp < seconds) ApplyGain(x, Curve({{damp, 1.0f}, {damp + 0.25f, 0.0f}}), rate);
     Fade(x, 0.001f, 0.05f, rate);
-    return x;
+    return FullScale(std::move(x));
   };
 }
 
@@ -200,7 +208,7 @@ Voice Brush() {
     ApplyStrike(x, 0.004f, seconds, rate);
     Fade(x, 0.0f, 0.02f, rate);
     (void)note;
-    return x;
+    return FullScale(std::move(x));
   };
 }
 
@@ -210,7 +218,7 @@ Voice Shaker() {
     Signal x = WhiteNoise(random, seconds, rate);
     HighPass(x, 5500.0f, rate);
     ApplyGain(x, Curve({{0.0f, 0.0f}, {seconds * 0.3f, 1.0f}, {seconds, 0.0f}}), rate);
-    return x;
+    return FullScale(std::move(x));
   };
 }
 
@@ -221,14 +229,14 @@ Voice ClipClop() {
     Signal click = WhiteNoise(random, 0.004f, rate);
     click.resize(SamplesFor(0.12f, rate), 0.0f);
     Signal low = click, high = click;
-    BandPass(low, f, 9.0f, rate);
-    BandPass(high, f * 2.3f, 7.0f, rate);
+    BandPass(low, f, 5.0f, rate);
+    BandPass(high, f * 2.3f, 4.0f, rate);
     Signal x = low;
     Mix(x, high, 0.6f, 0.0f, rate);
     Mix(x, click, 0.15f, 0.0f, rate);
     ApplyStrike(x, 0.0005f, 0.09f, rate);
     Fade(x, 0.0f, 0.02f, rate);
-    return x;
+    return FullScale(std::move(x));
   };
 }
 

@@ -177,12 +177,13 @@ Stereo Render(const Score& score, int rate, uint64_t seed) {
   Stereo mix;
   mix.Resize(length + tail);
   Signal send(length + tail, 0.0f);
+  Signal dry(length + tail, 0.0f);  // one track at a time
 
   for (size_t t = 0; t < score.tracks.size(); t++) {
     const Track& track = score.tracks[t];
     // Each track draws from its own generator, so editing one track leaves the others' bytes alone.
     Random random(seed * 0x100000001B3ull + t * 0x9E3779B97F4A7C15ull + 1);
-    Signal dry(length + tail, 0.0f);
+    std::fill(dry.begin(), dry.end(), 0.0f);
     for (const Note& note : track.notes) {
       double onset = score.SecondsAt(note.beat);
       if (track.timingJitter > 0) onset += double(track.timingJitter * random.Unit());

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -90,7 +91,7 @@ struct Score {
   float tailSeconds = 4.0f;  // how long notes and room ring past the end before being cut or folded
   ReverbSettings room;
   float roomLevel = 1.0f;
-  std::vector<Track> tracks;
+  std::deque<Track> tracks;  // a deque, so a reference from AddTrack stays valid as tracks are added
 
   double SecondsAt(double beat) const { return beat * 60.0 / beatsPerMinute; }
   double Bar(double bar) const { return bar * beatsPerBar; }  // beat where bar `bar` (0-based) starts

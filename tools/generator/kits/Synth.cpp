@@ -164,9 +164,13 @@ Signal Oscillator(Wave wave, const Curve& frequency, float seconds, int rate, fl
 void AddVibrato(std::vector<float>& frequency, float vibratoHz, float depth, float delaySeconds, int rate) {
   size_t delay = SamplesFor(delaySeconds, rate);
   double step = 2.0 * std::numbers::pi * vibratoHz / rate;
+  double c = std::cos(step), s = std::sin(step), re = 1, im = 0;  // a rotating phasor: im = sin
   for (size_t n = 0; n < frequency.size(); n++) {
     float onset = delay ? std::min(1.0f, float(n) / float(delay)) : 1.0f;
-    frequency[n] *= 1.0f + depth * onset * onset * float(std::sin(step * double(n)));
+    frequency[n] *= 1.0f + depth * onset * onset * float(im);
+    double nre = re * c - im * s;
+    im = im * c + re * s;
+    re = nre;
   }
 }
 
