@@ -12,6 +12,9 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <vector>
 
 #include "content/Content.h"
@@ -99,7 +102,8 @@ void DrivingBass(Track& bass, const Score& score, double bar, const std::string&
 }
 
 // A held chord for the strings, voiced in the middle.
-void Pad(Track& strings, const Score& score, double bar, double bars, const std::string& chord, float velocity) {
+void Pad(Track& strings, const Score& score, double bar, double bars, const std::string& chord,
+         float velocity) {
   for (int note : ChordVoicing(chord, NoteNumber("E3"), 4))
     strings.Add(score.Bar(bar), bars * score.beatsPerBar - 0.1, note, velocity);
 }
@@ -109,7 +113,8 @@ void BanjoRoll(Track& banjo, const Score& score, double bar, const std::string& 
   std::vector<int> notes = ChordVoicing(chord, NoteNumber("D4"), 3);
   static constexpr int kRoll[8] = {0, 1, 2, 0, 1, 2, 0, 2};
   for (int i = 0; i < 8; i++)
-    banjo.Add(score.Bar(bar) + 0.5 * i, 0.45, notes[size_t(kRoll[i])], velocity * (i % 3 == 0 ? 1.0f : 0.75f));
+    banjo.Add(score.Bar(bar) + 0.5 * i, 0.45, notes[size_t(kRoll[i])],
+              velocity * (i % 3 == 0 ? 1.0f : 0.75f));
 }
 
 // Hooves: "da-da-DUM" on every beat, the blocks tuned to the key (tonic above, fifth below) so the
@@ -182,7 +187,8 @@ Score Theme() {
     if (bar >= 2) bass.Add(s.Bar(bar), 3.5, BassRoot(chord), 0.7f);
   });
   // A, A': the two-step.
-  EachBar(verse, 4, [&](double bar, const std::string& chord) { BoomChick(bass, guitar, s, bar, chord, 0.75f); });
+  EachBar(verse, 4,
+          [&](double bar, const std::string& chord) { BoomChick(bass, guitar, s, bar, chord, 0.75f); });
   EachBar(verseHome, 12, [&](double bar, const std::string& chord) {
     BoomChick(bass, guitar, s, bar, chord, 0.75f);
     Pad(strings, s, bar, 1, chord, 0.5f);
@@ -206,9 +212,13 @@ Score Theme() {
   const char* question =
       "r:0.5 E5:0.5 A5:1.5 B5:0.5 C6:1 | B5:0.5 A5:0.5 E5:3 | "
       "r:0.5 E5:0.5 G5:1.5 A5:0.5 C6:1 | D6:1.5 C6:0.5 B5:2 |";
-  const char* answerOpen = "r:0.5 C6:0.5 A5:1.5 F5:0.5 A5:1 | G5:1.5 E5:0.5 C5:2 | r:0.5 B4:0.5 E5:1 G#5:1 B5:1 | A5:1 G#5:1 E5:2";
-  const char* answerHome = "r:0.5 C6:0.5 A5:1.5 F5:0.5 C6:1 | B5:1.5 D6:0.5 G5:2 | A5:1.5 B5:0.5 C6:0.5 B5:0.5 E5:1 | A5:4";
-  const char* answerTurn = "r:0.5 C6:0.5 A5:1.5 F5:0.5 C6:1 | B5:1.5 D6:0.5 G5:2 | A5:1.5 B5:0.5 C6:0.5 B5:0.5 E5:1 | G#5:2 E5:1 B4:1";
+  const char* answerOpen =
+      "r:0.5 C6:0.5 A5:1.5 F5:0.5 A5:1 | G5:1.5 E5:0.5 C5:2 | r:0.5 B4:0.5 E5:1 G#5:1 B5:1 | A5:1 G#5:1 E5:2";
+  const char* answerHome =
+      "r:0.5 C6:0.5 A5:1.5 F5:0.5 C6:1 | B5:1.5 D6:0.5 G5:2 | A5:1.5 B5:0.5 C6:0.5 B5:0.5 E5:1 | A5:4";
+  const char* answerTurn =
+      "r:0.5 C6:0.5 A5:1.5 F5:0.5 C6:1 | B5:1.5 D6:0.5 G5:2 | A5:1.5 B5:0.5 C6:0.5 B5:0.5 E5:1 | G#5:2 E5:1 "
+      "B4:1";
   double at = Phrase(whistle, s.Bar(4), question, 0.8f);
   Phrase(whistle, at, answerOpen, 0.8f);
   at = Phrase(whistle, s.Bar(12), question, 0.8f);
@@ -225,7 +235,9 @@ Score Theme() {
               "r:0.5 E4:0.5 A4:1.5 B4:0.5 C5:1 | B4:0.5 A4:0.5 E4:3 | "
               "r:0.5 E4:0.5 G4:1.5 A4:0.5 C5:1 | D5:1.5 C5:0.5 B4:2 |",
               0.6f);
-  Phrase(trumpet, at, "r:0.5 C5:0.5 A4:1.5 F4:0.5 C5:1 | B4:1.5 D5:0.5 G4:2 | A4:1.5 B4:0.5 C5:0.5 B4:0.5 E4:1 | G#4:2 E4:1 B3:1",
+  Phrase(trumpet, at,
+         "r:0.5 C5:0.5 A4:1.5 F4:0.5 C5:1 | B4:1.5 D5:0.5 G4:2 | A4:1.5 B4:0.5 C5:0.5 B4:0.5 E4:1 | G#4:2 "
+         "E4:1 B3:1",
          0.6f);
   return s;
 }
@@ -298,7 +310,8 @@ Score Duel() {
     double tick = bar < 17 ? 1.0 : 0.5;
     for (double b = 0; b < 4; b += tick) chime.Add(beat + b, 0.1, NoteNumber("A6"), 0.35f + 0.25f * rise);
     timpani.Add(beat, 1.0, NoteNumber("D3"), 0.7f);
-    for (int i = 0; i < 16; i++) timpani.Add(beat + 0.25 * i, 0.25, NoteNumber("A2"), 0.2f + 0.6f * rise * float(i) / 16.0f + 0.1f);
+    for (int i = 0; i < 16; i++)
+      timpani.Add(beat + 0.25 * i, 0.25, NoteNumber("A2"), 0.2f + 0.6f * rise * float(i) / 16.0f + 0.1f);
   });
   Phrase(trumpet, s.Bar(14), "A5:4 | Bb5:4 | B5:4 | C6:4 | C#6:4 | D6:4", 0.7f);
   Phrase(whistle, s.Bar(16), "A5:4 | A5:4 | Bb5:2 A5:2 | Bb5:2 C6:2", 0.6f);
@@ -306,7 +319,8 @@ Score Duel() {
   // Standoff: everything on A7 for two bars, then the last chord.
   double standoff = s.Bar(20);
   Pad(tremolo, s, 20, 2, "A7", 1.0f);
-  for (int i = 0; i < 32; i++) timpani.Add(standoff + 0.25 * i, 0.25, NoteNumber("A2"), 0.4f + 0.6f * float(i) / 32.0f);
+  for (int i = 0; i < 32; i++)
+    timpani.Add(standoff + 0.25 * i, 0.25, NoteNumber("A2"), 0.4f + 0.6f * float(i) / 32.0f);
   trumpet.Add(standoff, 7.5, NoteNumber("E5"), 0.9f);
   trumpet.Add(standoff, 7.5, NoteNumber("C#5"), 0.75f);
   bass.Add(standoff, 7.5, NoteNumber("A1"), 0.9f);
@@ -398,7 +412,8 @@ Score Stampede() {
     rhythm(bar, 0.7f);
     DrivingBass(bass, s, bar, bar < 38 ? "Em" : "B7", 0.8f);
   }
-  for (int i = 0; i < 4; i++) kick.Add(s.Bar(39) + 2 + 0.5 * i, 0.3, NoteNumber("C2"), 0.5f + 0.1f * float(i));
+  for (int i = 0; i < 4; i++)
+    kick.Add(s.Bar(39) + 2 + 0.5 * i, 0.3, NoteNumber("C2"), 0.5f + 0.1f * float(i));
   return s;
 }
 
@@ -432,7 +447,8 @@ Score Shootout() {
   auto playRiff = [&](double bar, const std::string& chord, float v) {
     static constexpr int kSteps[8] = {0, 0, 3, 0, 5, 0, 6, 7};
     int root = BassRoot(chord) + 12;
-    for (int i = 0; i < 8; i++) riff.Add(s.Bar(bar) + 0.5 * i, 0.3, root + kSteps[i], v * (i % 2 ? 0.8f : 1.0f));
+    for (int i = 0; i < 8; i++)
+      riff.Add(s.Bar(bar) + 0.5 * i, 0.3, root + kSteps[i], v * (i % 2 ? 0.8f : 1.0f));
   };
   auto drums = [&](double bar, float v) {
     Backbeat(kick, brush, s, bar, v);
@@ -466,8 +482,8 @@ Score Shootout() {
     Pad(strings, s, bar, 1, chord, 0.5f);
   });
   Phrase(trumpet, s.Bar(12), tune, 0.8f);
-  Phrase(whistle, s.Bar(12),
-         "r:2 A5:2 | F5:4 | r:2 D6:2 | A5:4 | r:2 F5:2 | E5:2 C#6:2 | D6:2 C6:2 | A5:4", 0.55f);
+  Phrase(whistle, s.Bar(12), "r:2 A5:2 | F5:4 | r:2 D6:2 | A5:4 | r:2 F5:2 | E5:2 C#6:2 | D6:2 C6:2 | A5:4",
+         0.55f);
   timpani.Add(s.Bar(20), 1.0, NoteNumber("Bb2"), 0.8f);
   EachBar(bridge, 20, [&](double bar, const std::string& chord) {
     std::vector<int> voicing = ChordVoicing(chord, NoteNumber("D3"), 5);
@@ -482,8 +498,8 @@ Score Shootout() {
     drums(bar, 0.8f);
     Pad(strings, s, bar, 1, chord, 0.55f);
   });
-  Phrase(trumpet, s.Bar(20), "D5:2 F5:2 | E5:2 G5:2 | A5:4 | F5:2 D5:2 | D5:2 F5:2 | G5:2 E5:2 | C#5:2 E5:2 | A5:4",
-         0.8f);
+  Phrase(trumpet, s.Bar(20),
+         "D5:2 F5:2 | E5:2 G5:2 | A5:4 | F5:2 D5:2 | D5:2 F5:2 | G5:2 E5:2 | C#5:2 E5:2 | A5:4", 0.8f);
   for (int bar = 28; bar < 32; bar++) {
     playRiff(bar, bar < 30 ? "Dm" : "A", 0.8f);
     bass.Add(s.Bar(bar), 3.8, BassRoot(bar < 30 ? "Dm" : "A"), 0.8f);
@@ -520,8 +536,10 @@ Score Lose() {
   const auto verseHome = Chart("Am | Dm | G | C | F | E | Am | Am");
   const auto tag = Chart("F | E | Am | Am | Dm | E");
 
-  EachBar(Chart("Am | E"), 0, [&](double bar, const std::string& chord) { FingerPick(guitar, s, bar, chord, 0.7f); });
-  EachBar(verse, 2, [&](double bar, const std::string& chord) { BoomChick(bass, guitar, s, bar, chord, 0.65f); });
+  EachBar(Chart("Am | E"), 0,
+          [&](double bar, const std::string& chord) { FingerPick(guitar, s, bar, chord, 0.7f); });
+  EachBar(verse, 2,
+          [&](double bar, const std::string& chord) { BoomChick(bass, guitar, s, bar, chord, 0.65f); });
   EachBar(verseHome, 10, [&](double bar, const std::string& chord) {
     BoomChick(bass, guitar, s, bar, chord, 0.7f);
     Pad(strings, s, bar, 1, chord, 0.5f);
@@ -531,10 +549,12 @@ Score Lose() {
   bass.Add(s.Bar(19), 2.8, BassRoot("E"), 0.5f);
 
   Phrase(harmonica, s.Bar(2),
-         "E5:2 D5:0.5 C5:0.5 | D5:2 F5:1 | D5:2 B4:1 | C5:3 | A4:1 C5:1 F5:1 | F5:1.5 E5:0.5 D5:1 | B4:2 G#4:1 | E4:3",
+         "E5:2 D5:0.5 C5:0.5 | D5:2 F5:1 | D5:2 B4:1 | C5:3 | A4:1 C5:1 F5:1 | F5:1.5 E5:0.5 D5:1 | B4:2 "
+         "G#4:1 | E4:3",
          0.7f);
   Phrase(harmonica, s.Bar(10),
-         "E5:2 D5:0.5 C5:0.5 | D5:2 F5:1 | G5:2 F5:0.5 E5:0.5 | E5:3 | F5:1 E5:1 D5:1 | C5:1.5 B4:0.5 G#4:1 | A4:3 | r:3",
+         "E5:2 D5:0.5 C5:0.5 | D5:2 F5:1 | G5:2 F5:0.5 E5:0.5 | E5:3 | F5:1 E5:1 D5:1 | C5:1.5 B4:0.5 G#4:1 "
+         "| A4:3 | r:3",
          0.75f);
   Phrase(harmonica, s.Bar(18), "A4:1 C5:1 F5:1 | E5:2 D5:1 | C5:3", 0.55f);
   return s;
@@ -546,7 +566,8 @@ struct SongRecipe {
 };
 
 constexpr SongRecipe kSongs[] = {
-    {SONG_THEME, Theme}, {SONG_DUEL, Duel}, {SONG_STAMPEDE, Stampede}, {SONG_SHOOTOUT, Shootout}, {SONG_LOSE, Lose},
+    {SONG_THEME, Theme},       {SONG_DUEL, Duel}, {SONG_STAMPEDE, Stampede},
+    {SONG_SHOOTOUT, Shootout}, {SONG_LOSE, Lose},
 };
 static_assert(std::size(kSongs) == NUM_SONGS);
 
@@ -557,13 +578,23 @@ Bytes MakeSong(const SongRecipe& recipe) {
   Mp3Settings settings;
   settings.sampleRate = kSongRate;
   settings.channels = 2;
-  settings.kilobitsPerSecond = 128;
+  settings.kilobitsPerSecond = 160;
+  // The encoder's fast mode: half the time of its default, and at this bit rate no audible loss for
+  // plucked strings and whistles.
+  settings.quality = 7;
   return EncodeMp3(ToPcm16(mix), settings);
 }
 
 }  // namespace
 
 void WriteSongs(DataFolder& data) {
+#if defined(__GLIBC__)
+  // Every note makes and drops a few buffers of some hundred kilobytes. By default glibc maps each
+  // from the kernel and unmaps it again, so every note pays for fresh zeroed pages; keeping them on
+  // the heap halves the time the songs take to render.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
   // Each song is composed, rendered and encoded on its own thread: they share nothing, so the bytes
   // do not depend on the order the threads run in.
   std::vector<Bytes> files(NUM_SONGS);

@@ -47,7 +47,8 @@ Signal Shot(Random& random, int rate, float boomHz, float blastDecay, float driv
   HighPass(crack, 1800.0f, rate);
   Signal blast = Burst(random, blastDecay * 1.4f, blastDecay, rate);
   LowPass(blast, Curve::Exponential({{0.0f, 7000.0f}, {0.04f, 2000.0f}, {0.4f, 350.0f}}), rate);
-  Signal boom = Oscillator(Wave::kSine, Curve::Exponential({{0.0f, boomHz * 3.0f}, {0.1f, boomHz}}), 0.8f, rate);
+  Signal boom =
+      Oscillator(Wave::kSine, Curve::Exponential({{0.0f, boomHz * 3.0f}, {0.1f, boomHz}}), 0.8f, rate);
   ApplyStrike(boom, 0.001f, 0.5f, rate);
   Signal x;
   Mix(x, crack, 0.9f, 0.0f, rate);
@@ -62,7 +63,8 @@ Signal Clang(Random& random, int rate, float lowHz, float highHz, int count, flo
   std::vector<Partial> partials;
   for (int i = 0; i < count; i++) {
     float f = lowHz * std::pow(highHz / lowHz, random.Unit());
-    partials.push_back({f, random.Range(0.3f, 1.0f), decay * random.Range(0.4f, 1.0f) * std::sqrt(lowHz / f)});
+    partials.push_back(
+        {f, random.Range(0.3f, 1.0f), decay * random.Range(0.4f, 1.0f) * std::sqrt(lowHz / f)});
   }
   return Partials(partials, seconds, rate);
 }
@@ -78,7 +80,8 @@ Signal Jingle(Random& random, int rate, float seconds) {
 
 // A thud on dirt: a dull low knock.
 Signal Thud(Random& random, int rate, float hz, float decay) {
-  Signal body = Oscillator(Wave::kSine, Curve::Exponential({{0.0f, hz * 2.0f}, {0.04f, hz}}), decay * 1.3f, rate);
+  Signal body =
+      Oscillator(Wave::kSine, Curve::Exponential({{0.0f, hz * 2.0f}, {0.04f, hz}}), decay * 1.3f, rate);
   ApplyStrike(body, 0.001f, decay, rate);
   Signal dirt = Burst(random, decay, decay * 0.5f, rate);
   LowPass(dirt, 500.0f, rate);
@@ -164,7 +167,8 @@ Signal ShieldHit(Random& r, int rate) {  // a humming force field takes the blow
   std::vector<float> hz(count);
   for (size_t n = 0; n < count; n++) {
     float t = float(n) / float(rate);
-    hz[n] = 170.0f * (1.0f - 0.25f * t) * (1.0f + 0.45f * std::sin(2 * kPi * 31.0f * t) * std::exp(-t * 5.0f));
+    hz[n] =
+        170.0f * (1.0f - 0.25f * t) * (1.0f + 0.45f * std::sin(2 * kPi * 31.0f * t) * std::exp(-t * 5.0f));
   }
   Signal x = Oscillator(Wave::kSaw, hz, rate);
   LowPass(x, Curve::Exponential({{0.0f, 5000.0f}, {0.5f, 600.0f}}), rate, 3.0f);
@@ -208,11 +212,14 @@ Signal Wind(Random& r, int rate) {
 // A kanga-cow's moo: a buzzing voice through "mmm-oooo" formants, pitch rising then sagging.
 Signal Moo(Random& r, int rate, float baseHz, float seconds, bool questioning) {
   size_t count = SamplesFor(seconds, rate);
-  Curve contour = questioning
-                      ? Curve::Exponential({{0.0f, baseHz}, {0.2f, baseHz * 1.2f}, {seconds * 0.6f, baseHz * 0.95f},
-                                            {seconds, baseHz * 1.3f}})
-                      : Curve::Exponential({{0.0f, baseHz}, {0.18f, baseHz * 1.25f}, {seconds * 0.55f, baseHz * 1.15f},
-                                            {seconds, baseHz * 0.8f}});
+  Curve contour = questioning ? Curve::Exponential({{0.0f, baseHz},
+                                                    {0.2f, baseHz * 1.2f},
+                                                    {seconds * 0.6f, baseHz * 0.95f},
+                                                    {seconds, baseHz * 1.3f}})
+                              : Curve::Exponential({{0.0f, baseHz},
+                                                    {0.18f, baseHz * 1.25f},
+                                                    {seconds * 0.55f, baseHz * 1.15f},
+                                                    {seconds, baseHz * 0.8f}});
   std::vector<float> pitch = contour.Render(count, rate);
   Waver(pitch, r, 0.025f, rate);
   Signal x = Voiced(pitch, Curve({{0.0f, 260.0f}, {0.3f, 420.0f}, {seconds, 380.0f}}),
@@ -221,8 +228,10 @@ Signal Moo(Random& r, int rate, float baseHz, float seconds, bool questioning) {
   Signal breath = WhiteNoise(r, seconds, rate);
   BandPass(breath, 1200.0f, 1.0f, rate);
   Mix(x, breath, 0.04f, 0.0f, rate);
-  ApplyGain(x, Curve({{0.0f, 0.0f}, {0.12f, 0.8f}, {seconds * 0.5f, 1.0f}, {seconds - 0.3f, 0.8f}, {seconds, 0.0f}}),
-            rate);
+  ApplyGain(
+      x,
+      Curve({{0.0f, 0.0f}, {0.12f, 0.8f}, {seconds * 0.5f, 1.0f}, {seconds - 0.3f, 0.8f}, {seconds, 0.0f}}),
+      rate);
   return x;
 }
 
@@ -235,7 +244,8 @@ Signal Reload(Random& r, int rate) {
   auto click = [&](float hz, float gain, float at) {
     Signal c = Burst(r, 0.004f, 0.003f, rate);
     BandPass(c, hz, 3.0f, rate);
-    Signal ring = Partials({{hz * 0.83f, 0.5f, 0.05f}, {hz * 1.34f, 0.4f, 0.04f}, {hz * 1.75f, 0.3f, 0.03f}}, 0.08f, rate);
+    Signal ring = Partials({{hz * 0.83f, 0.5f, 0.05f}, {hz * 1.34f, 0.4f, 0.04f}, {hz * 1.75f, 0.3f, 0.03f}},
+                           0.08f, rate);
     Mix(c, ring, 0.35f, 0.0f, rate);
     Mix(x, c, gain, at, rate);
   };
@@ -250,7 +260,8 @@ Signal Reload(Random& r, int rate) {
 Signal Ricochet(Random& r, int rate) {
   const float seconds = 0.95f;
   size_t count = SamplesFor(seconds, rate);
-  std::vector<float> hz = Curve::Exponential({{0.0f, 4200.0f}, {0.08f, 3600.0f}, {seconds, 950.0f}}).Render(count, rate);
+  std::vector<float> hz =
+      Curve::Exponential({{0.0f, 4200.0f}, {0.08f, 3600.0f}, {seconds, 950.0f}}).Render(count, rate);
   AddVibrato(hz, 23.0f, 0.025f, 0.05f, rate);  // the tumbling bullet
   Signal whine = Oscillator(Wave::kSine, hz, rate);
   Signal hiss = WhiteNoise(r, seconds, rate);
@@ -275,7 +286,8 @@ Signal DuelKey(Random& r, int rate) {
 Signal DuelFail(Random& r, int rate) {
   const float seconds = 0.75f;
   Signal x = Oscillator(Wave::kSaw, Curve::Exponential({{0.0f, 104.0f}, {seconds, 92.0f}}), seconds, rate);
-  BandPass(x, Curve::Exponential({{0.0f, 1900.0f}, {0.1f, 1500.0f}, {0.45f, 350.0f}, {seconds, 300.0f}}), 6.0f, rate);
+  BandPass(x, Curve::Exponential({{0.0f, 1900.0f}, {0.1f, 1500.0f}, {0.45f, 350.0f}, {seconds, 300.0f}}),
+           6.0f, rate);
   ApplyStrike(x, 0.003f, 0.8f, rate);
   Signal twang = Burst(r, 0.01f, 0.008f, rate);
   BandPass(twang, 2500.0f, 2.0f, rate);
@@ -288,8 +300,8 @@ Signal DuelKeysDone(Random& r, int rate) {
   Signal x;
   const float strings[] = {164.8f, 246.9f, 329.6f, 415.3f, 493.9f, 659.3f};
   for (int i = 0; i < 6; i++)
-    Mix(x, Pluck(strings[i], 0.8f, rate, r, {2.0f, 0.75f, 0.15f, 0.25f}), 1.0f - 0.05f * float(i), 0.013f * float(i),
-        rate);
+    Mix(x, Pluck(strings[i], 0.8f, rate, r, {2.0f, 0.75f, 0.15f, 0.25f}), 1.0f - 0.05f * float(i),
+        0.013f * float(i), rate);
   Signal chime = Partials({{1318.5f, 0.6f, 0.9f}, {1975.5f, 0.3f, 0.6f}, {3638.9f, 0.12f, 0.3f}}, 1.1f, rate);
   Mix(x, chime, 1.0f, 0.07f, rate);
   return x;
@@ -381,8 +393,9 @@ Signal WalkerAmbient(Random& r, int rate) {
 Signal CrateExplode(Random& r, int rate) {
   Signal x = Burst(r, 0.15f, 0.09f, rate);
   BandPass(x, 750.0f, 1.2f, rate);
-  Mix(x, Partials({{185.0f, 0.7f, 0.22f}, {412.0f, 0.6f, 0.18f}, {690.0f, 0.5f, 0.12f}, {1030.0f, 0.3f, 0.09f}}, 0.4f,
-                  rate),
+  Mix(x,
+      Partials({{185.0f, 0.7f, 0.22f}, {412.0f, 0.6f, 0.18f}, {690.0f, 0.5f, 0.12f}, {1030.0f, 0.3f, 0.09f}},
+               0.4f, rate),
       0.6f, 0.0f, rate);
   Mix(x, Thud(r, rate, 90.0f, 0.12f), 0.6f, 0.0f, rate);
   for (int i = 0; i < 10; i++) {
@@ -413,7 +426,9 @@ Signal GlassBreak(Random& r, int rate) {
 // A money box bursts: a bright "ching" and coins bouncing.
 Signal CoinSmash(Random& r, int rate) {
   auto coin = [&](float hz, float decay) {
-    return Partials({{hz, 1.0f, decay}, {hz * 2.41f, 0.6f, decay * 0.7f}, {hz * 3.93f, 0.4f, decay * 0.5f},
+    return Partials({{hz, 1.0f, decay},
+                     {hz * 2.41f, 0.6f, decay * 0.7f},
+                     {hz * 3.93f, 0.4f, decay * 0.5f},
                      {hz * 5.3f, 0.2f, decay * 0.35f}},
                     decay + 0.05f, rate);
   };
@@ -437,7 +452,8 @@ Signal GhostVaporize(Random& r, int rate) {
     AddVibrato(hz, 7.0f, 0.02f, 0.0f, rate);
     Mix(x, Oscillator(Wave::kTriangle, hz, rate), 0.33f, 0.0f, rate);
   }
-  for (size_t n = 0; n < x.size(); n++) x[n] *= 0.6f + 0.4f * std::sin(2 * kPi * 9.0f * float(n) / float(rate));
+  for (size_t n = 0; n < x.size(); n++)
+    x[n] *= 0.6f + 0.4f * std::sin(2 * kPi * 9.0f * float(n) / float(rate));
   Signal rush = WhiteNoise(r, seconds, rate);
   BandPass(rush, Curve::Exponential({{0.0f, 500.0f}, {seconds, 6000.0f}}), 2.0f, rate);
   Mix(x, rush, 0.5f, 0.0f, rate);
@@ -476,7 +492,8 @@ Signal Trampled(Random& r, int rate) {
 // A coin picked up: two quick bright notes, ding-ding.
 Signal GetCoin(Random&, int rate) {
   auto ding = [&](float hz, float seconds, float decay) {
-    return Partials({{hz, 1.0f, decay}, {hz * 2.0f, 0.3f, decay * 0.6f}, {hz * 3.0f, 0.12f, decay * 0.4f}}, seconds, rate);
+    return Partials({{hz, 1.0f, decay}, {hz * 2.0f, 0.3f, decay * 0.6f}, {hz * 3.0f, 0.12f, decay * 0.4f}},
+                    seconds, rate);
   };
   Signal first = ding(987.8f, 0.09f, 0.3f);
   Fade(first, 0.0f, 0.015f, rate);
@@ -519,14 +536,17 @@ Signal DeathSkull(Random& r, int rate) {
   const float seconds = 1.6f;
   Signal x;
   for (float f : {73.4f, 77.8f, 110.0f, 155.6f}) {  // D, E flat, A, E flat: a tritone and a rub
-    Mix(x, Oscillator(Wave::kSaw, Curve::Exponential({{0.0f, f}, {seconds, f * 0.8f}}), seconds, rate, r.Unit()),
+    Mix(x,
+        Oscillator(Wave::kSaw, Curve::Exponential({{0.0f, f}, {seconds, f * 0.8f}}), seconds, rate, r.Unit()),
         0.25f, 0.0f, rate);
   }
   LowPass(x, Curve::Exponential({{0.0f, 2500.0f}, {seconds, 400.0f}}), rate);
-  for (size_t n = 0; n < x.size(); n++) x[n] *= 0.7f + 0.3f * std::sin(2 * kPi * 6.0f * float(n) / float(rate));
+  for (size_t n = 0; n < x.size(); n++)
+    x[n] *= 0.7f + 0.3f * std::sin(2 * kPi * 6.0f * float(n) / float(rate));
   ApplyGain(x, Curve({{0.0f, 0.0f}, {0.03f, 1.0f}, {seconds, 0.0f}}), rate);
-  Mix(x, Partials({{98.0f, 1.0f, 1.5f}, {155.0f, 0.6f, 1.1f}, {231.0f, 0.4f, 0.8f}, {367.0f, 0.25f, 0.5f}}, seconds,
-                  rate),
+  Mix(x,
+      Partials({{98.0f, 1.0f, 1.5f}, {155.0f, 0.6f, 1.1f}, {231.0f, 0.4f, 0.8f}, {367.0f, 0.25f, 0.5f}},
+               seconds, rate),
       0.6f, 0.0f, rate);
   return WithRoom(x, 1.8f, 0.8f, 0.5f, 0.5f, rate);
 }
@@ -554,7 +574,8 @@ Signal Yelp(Random& r, int rate) {
   const float seconds = 0.45f;
   size_t count = SamplesFor(seconds, rate);
   std::vector<float> pitch =
-      Curve::Exponential({{0.0f, 330.0f}, {0.06f, 720.0f}, {0.16f, 560.0f}, {seconds, 300.0f}}).Render(count, rate);
+      Curve::Exponential({{0.0f, 330.0f}, {0.06f, 720.0f}, {0.16f, 560.0f}, {seconds, 300.0f}})
+          .Render(count, rate);
   Waver(pitch, r, 0.02f, rate);
   Signal x = Voiced(pitch, Curve({{0.0f, 500.0f}, {0.1f, 850.0f}, {seconds, 480.0f}}),
                     Curve({{0.0f, 1900.0f}, {0.1f, 1300.0f}, {seconds, 850.0f}}), 2800.0f, rate);
@@ -567,7 +588,8 @@ Signal Alarm(Random& r, int rate) {
   const float seconds = 0.95f;
   Signal x;
   for (int k = 0; k < 11; k++) {
-    Signal strike = Partials({{1046.5f, 1.0f, 0.5f}, {2793.0f, 0.4f, 0.25f}, {4420.0f, 0.2f, 0.12f}}, 0.5f, rate);
+    Signal strike =
+        Partials({{1046.5f, 1.0f, 0.5f}, {2793.0f, 0.4f, 0.25f}, {4420.0f, 0.2f, 0.12f}}, 0.5f, rate);
     Signal tick = Burst(r, 0.002f, 0.0015f, rate);
     Mix(strike, tick, 0.2f, 0.0f, rate);
     Mix(x, strike, 0.45f, float(k) / 18.0f, rate);

@@ -48,12 +48,12 @@ enum Effect {
 
 // File stems in effect-number order.
 inline constexpr const char* kEffectStems[] = {
-    "GUNSHOT1",       "GUNSHOT2",     "GUNSHOT3",      "BULLETHIT",     "SPURS1",        "SPURS2",
-    "SHIELDHIT",      "WIND",         "MOO1",          "MOO2",          "RELOAD",        "RICOCHET",
-    "DUELKEY",        "DUELFAIL",     "DUELKEYSDONE",  "HOOF",          "WALKERCRASH",   "BULLETHITMETAL",
-    "WALKERFOOTSTEP", "WALKERAMBIENT", "CRATEEXPLODE", "GLASSBREAK",    "COINSMASH",     "GHOSTVAPORIZE",
-    "EMPTY",          "TRAMPLED",     "GETCOIN",       "LAUNCHMISSILE", "EXPLOSION",     "DEATHSKULL",
-    "TIMERCHIME",     "SWISH",        "YELP",          "ALARM",
+    "GUNSHOT1",       "GUNSHOT2",      "GUNSHOT3",     "BULLETHIT",     "SPURS1",      "SPURS2",
+    "SHIELDHIT",      "WIND",          "MOO1",         "MOO2",          "RELOAD",      "RICOCHET",
+    "DUELKEY",        "DUELFAIL",      "DUELKEYSDONE", "HOOF",          "WALKERCRASH", "BULLETHITMETAL",
+    "WALKERFOOTSTEP", "WALKERAMBIENT", "CRATEEXPLODE", "GLASSBREAK",    "COINSMASH",   "GHOSTVAPORIZE",
+    "EMPTY",          "TRAMPLED",      "GETCOIN",      "LAUNCHMISSILE", "EXPLOSION",   "DEATHSKULL",
+    "TIMERCHIME",     "SWISH",         "YELP",         "ALARM",
 };
 static_assert(std::size(kEffectStems) == NUM_EFFECTS);
 
@@ -61,7 +61,8 @@ enum Song { SONG_THEME, SONG_DUEL, SONG_STAMPEDE, SONG_SHOOTOUT, SONG_LOSE, NUM_
 
 // Song file names in song-number order; the game asks for ":audio:<name>", the one audio folder
 // being found whatever its letter case.
-inline constexpr const char* kSongFiles[] = {"Theme.mp3", "Duel.mp3", "Stampede.mp3", "Shootout.mp3", "Lose.mp3"};
+inline constexpr const char* kSongFiles[] = {"Theme.mp3", "Duel.mp3", "Stampede.mp3", "Shootout.mp3",
+                                             "Lose.mp3"};
 static_assert(std::size(kSongFiles) == NUM_SONGS);
 
 // Paths relative to the Data folder.

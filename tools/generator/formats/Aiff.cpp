@@ -60,12 +60,12 @@ void Chunk(BigEndianWriter& w, const char* id, Body&& body) {
 
 // The published IMA ADPCM tables.
 constexpr int16_t kImaStepTable[89] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
-    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
-    130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
-    544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
-    2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
-    9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+    7,    8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,   28,
+    31,   34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,  118,
+    130,  143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,  494,
+    544,  598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878, 2066,
+    2272, 2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845, 8630,
+    9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 constexpr int kImaIndexTable[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
 
 struct ImaState {
@@ -153,7 +153,9 @@ Bytes EncodeIma4(const std::vector<int16_t>& interleaved, int channels) {
         uint8_t nibbles[2];
         for (int k = 0; k < 2; k++) {
           size_t frame = packet * kIma4FramesPerPacket + size_t(i + k);
-          int sample = frame < frames ? interleaved[frame * size_t(channels) + size_t(channel)] : 0;
+          // Past the end the last frame is held, so the padding neither clicks nor rings.
+          size_t from = std::min(frame, frames - 1);
+          int sample = frames ? interleaved[from * size_t(channels) + size_t(channel)] : 0;
           nibbles[k] = EncodeImaSample(state, sample);
         }
         out.push_back(uint8_t(nibbles[0] | (nibbles[1] << 4)));

@@ -43,7 +43,7 @@ struct AiffSound {
   std::optional<AiffLoop> sustainLoop;
 };
 
-// The whole file. An IMA4 sound is padded with silence to whole packets. Throws std::invalid_argument
+// The whole file. An IMA4 sound is filled out to whole packets (see EncodeIma4). Throws std::invalid_argument
 // for a channel count other than 1 or 2, samples that are not whole frames, or a loop outside the sound.
 Bytes WriteAiff(const AiffSound& sound);
 
@@ -55,7 +55,8 @@ constexpr int kIma4BytesPerPacket = 34;  // per channel: 2 header bytes, 32 byte
 // Encodes interleaved frames into IMA4 packets, each channel's 34 bytes in turn within a packet. The
 // encoder keeps one running state per channel, starting at predictor 0, step index 0, and writes that
 // state into every header, so a decoder that continues its state across packets (and resets it only
-// when a header disagrees) follows the encoder exactly. Missing frames of the last packet are silence.
+// when a header disagrees) follows the encoder exactly. The last packet is filled out by holding the last
+// frame.
 Bytes EncodeIma4(const std::vector<int16_t>& interleaved, int channels);
 
 // G.711 companding of one 16-bit sample.

@@ -9,8 +9,8 @@ namespace {
 
 // The per-sample frequency of a held note: a scoop up from `scoopSemitones` below over
 // `scoopSeconds`, then steady, with a vibrato.
-std::vector<float> SungPitch(float frequency, size_t count, int rate, float scoopSemitones, float scoopSeconds,
-                             float vibratoHz, float vibratoDepth, float vibratoDelay) {
+std::vector<float> SungPitch(float frequency, size_t count, int rate, float scoopSemitones,
+                             float scoopSeconds, float vibratoHz, float vibratoDepth, float vibratoDelay) {
   float start = frequency * std::pow(2.0f, -scoopSemitones / 12.0f);
   std::vector<float> hz = Curve::Exponential({{0.0f, start}, {scoopSeconds, frequency}}).Render(count, rate);
   AddVibrato(hz, vibratoHz, vibratoDepth, vibratoDelay, rate);
@@ -122,7 +122,8 @@ Voice Harmonica() {
     Mix(x, breath, 0.05f, 0.0f, rate);
     // Hand tremolo, slow and soft.
     ApplyGain(x, AttackRelease(0.06f, seconds, release + 0.03f), rate);
-    for (size_t n = 0; n < x.size(); n++) x[n] *= 1.0f - 0.18f * (0.5f + 0.5f * std::sin(2.0f * 3.14159265f * 4.5f * float(n) / float(rate)));
+    for (size_t n = 0; n < x.size(); n++)
+      x[n] *= 1.0f - 0.18f * (0.5f + 0.5f * std::sin(2.0f * 3.14159265f * 4.5f * float(n) / float(rate)));
     return x;
   };
 }
@@ -183,8 +184,9 @@ Voice Timpani() {
   return [](const NoteEvent& note, int rate, Random& random) {
     float f = note.frequency;
     float seconds = 1.8f;
-    Signal x = Partials({{f, 1.0f, 1.6f}, {f * 1.5f, 0.5f, 1.0f}, {f * 1.98f, 0.3f, 0.7f}, {f * 2.44f, 0.15f, 0.5f}},
-                        seconds, rate);
+    Signal x =
+        Partials({{f, 1.0f, 1.6f}, {f * 1.5f, 0.5f, 1.0f}, {f * 1.98f, 0.3f, 0.7f}, {f * 2.44f, 0.15f, 0.5f}},
+                 seconds, rate);
     Signal thump = WhiteNoise(random, 0.08f, rate);
     LowPass(thump, 400.0f, rate);
     Fade(thump, 0.001f, 0.07f, rate);
@@ -202,7 +204,8 @@ Voice Brush() {
     float seconds = std::clamp(note.seconds, 0.08f, 0.4f);
     Signal x = WhiteNoise(random, seconds, rate);
     BandPass(x, 3200.0f, 0.7f, rate);
-    Signal skin = Oscillator(Wave::kTriangle, Curve::Exponential({{0.0f, 230.0f}, {0.05f, 180.0f}}), seconds, rate);
+    Signal skin =
+        Oscillator(Wave::kTriangle, Curve::Exponential({{0.0f, 230.0f}, {0.05f, 180.0f}}), seconds, rate);
     ApplyStrike(skin, 0.001f, 0.12f, rate);
     Mix(x, skin, 0.4f, 0.0f, rate);
     ApplyStrike(x, 0.004f, seconds, rate);

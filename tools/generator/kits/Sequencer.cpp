@@ -17,7 +17,7 @@ struct ChordQuality {
 // Longest suffixes first, so "maj7" is not read as "m" + "aj7".
 const std::vector<ChordQuality>& ChordQualities() {
   static const std::vector<ChordQuality> qualities = {
-      {"maj7", {0, 4, 7, 11}}, {"sus4", {0, 5, 7}}, {"sus2", {0, 2, 7}}, {"dim7", {0, 3, 6, 9}},
+      {"maj7", {0, 4, 7, 11}}, {"sus4", {0, 5, 7}}, {"sus2", {0, 2, 7}},   {"dim7", {0, 3, 6, 9}},
       {"aug", {0, 4, 8}},      {"dim", {0, 3, 6}},  {"m7", {0, 3, 7, 10}}, {"m6", {0, 3, 7, 9}},
       {"7", {0, 4, 7, 10}},    {"6", {0, 4, 7, 9}}, {"m", {0, 3, 7}},      {"", {0, 4, 7}},
   };
@@ -70,7 +70,8 @@ int NoteNumber(std::string_view name) {
     throw std::invalid_argument("note name must start with A..G: " + std::string(name));
   int number = kLetters[name[0] - 'A'];
   size_t used = 1;
-  for (; used < name.size() && (name[used] == '#' || name[used] == 'b'); used++) number += name[used] == '#' ? 1 : -1;
+  for (; used < name.size() && (name[used] == '#' || name[used] == 'b'); used++)
+    number += name[used] == '#' ? 1 : -1;
   std::string_view octave = name.substr(used);
   if (octave.empty() || octave.find_first_not_of("-0123456789") != std::string_view::npos)
     throw std::invalid_argument("note name needs an octave: " + std::string(name));
@@ -116,7 +117,8 @@ void Track::Strum(double beat, double beats, const std::vector<int>& noteNumbers
   for (size_t i = 0; i < order.size(); i++) {
     double onset = beat + spreadBeats * double(i);
     // Later strings of the strum are a touch softer.
-    Add(onset, std::max(0.05, beats - spreadBeats * double(i)), order[i], velocity * (1.0f - 0.04f * float(i)));
+    Add(onset, std::max(0.05, beats - spreadBeats * double(i)), order[i],
+        velocity * (1.0f - 0.04f * float(i)));
   }
 }
 
@@ -132,7 +134,8 @@ double Phrase(Track& track, double beat, std::string_view notation, float veloci
     if (token == "|") continue;
 
     size_t colon = token.find(':');
-    if (colon == std::string_view::npos) throw std::invalid_argument("note without a length: " + std::string(token));
+    if (colon == std::string_view::npos)
+      throw std::invalid_argument("note without a length: " + std::string(token));
     std::string_view pitches = token.substr(0, colon);
     std::string_view rest = token.substr(colon + 1);
     float noteVelocity = velocity;
@@ -190,8 +193,8 @@ Stereo Render(const Score& score, int rate, uint64_t seed) {
       float velocity = note.velocity;
       if (track.velocityJitter > 0) velocity += track.velocityJitter * random.Bipolar();
       velocity = std::clamp(velocity, 0.05f, 1.0f);
-      NoteEvent event{note.noteNumber, NoteFrequency(note.noteNumber),
-                      float(score.SecondsAt(note.beats)), velocity};
+      NoteEvent event{note.noteNumber, NoteFrequency(note.noteNumber), float(score.SecondsAt(note.beats)),
+                      velocity};
       Signal sound = track.voice(event, rate, random);
       MixAt(dry, sound, velocity, size_t(std::llround(std::max(0.0, onset) * rate)));
     }

@@ -49,8 +49,8 @@ using Voice = std::function<Signal(const NoteEvent& note, int rate, Random& rand
 // ---- Score ----
 
 struct Note {
-  double beat;    // onset, from the start of the song
-  double beats;   // held length
+  double beat;   // onset, from the start of the song
+  double beats;  // held length
   int noteNumber;
   float velocity;
 };
@@ -59,10 +59,10 @@ struct Track {
   std::string name;
   Voice voice;
   float gain = 1.0f;
-  float pan = 0.0f;            // -1 left .. 1 right
-  float reverbSend = 0.15f;    // how much goes to the room
-  float timingJitter = 0.0f;   // random onset offsets up to this many seconds, for a human feel
-  float velocityJitter = 0.0f; // random velocity changes up to this much
+  float pan = 0.0f;             // -1 left .. 1 right
+  float reverbSend = 0.15f;     // how much goes to the room
+  float timingJitter = 0.0f;    // random onset offsets up to this many seconds, for a human feel
+  float velocityJitter = 0.0f;  // random velocity changes up to this much
   std::vector<Note> notes;
 
   void Add(double beat, double beats, int noteNumber, float velocity = 0.8f) {

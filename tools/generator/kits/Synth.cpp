@@ -109,7 +109,9 @@ struct Allpass {
 
 }  // namespace
 
-size_t SamplesFor(float seconds, int rate) { return size_t(std::max(0.0, std::round(double(seconds) * rate))); }
+size_t SamplesFor(float seconds, int rate) {
+  return size_t(std::max(0.0, std::round(double(seconds) * rate)));
+}
 
 // ---- Randomness ----
 
@@ -363,7 +365,8 @@ void Filter(Signal& signal, FilterType type, const Curve& frequency, float q, in
   Filter(signal, type, frequency.Render(signal.size(), rate), q, rate, peakGainDb);
 }
 
-void Filter(Signal& signal, FilterType type, const std::vector<float>& hz, float q, int rate, float peakGainDb) {
+void Filter(Signal& signal, FilterType type, const std::vector<float>& hz, float q, int rate,
+            float peakGainDb) {
   constexpr size_t kDesignEvery = 16;
   Biquad biquad;
   float designed = -1.0f;

@@ -131,7 +131,9 @@ inline void LowPass(Signal& s, const Curve& f, int rate, float q = 0.707f) {
 inline void HighPass(Signal& s, const Curve& f, int rate, float q = 0.707f) {
   Filter(s, FilterType::kHighPass, f, q, rate);
 }
-inline void BandPass(Signal& s, const Curve& f, float q, int rate) { Filter(s, FilterType::kBandPass, f, q, rate); }
+inline void BandPass(Signal& s, const Curve& f, float q, int rate) {
+  Filter(s, FilterType::kBandPass, f, q, rate);
+}
 // Removes any constant offset (a 10 Hz high pass), so sounds end at zero.
 void RemoveDc(Signal& signal, int rate);
 
