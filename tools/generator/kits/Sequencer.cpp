@@ -14,7 +14,7 @@ struct ChordQuality {
   std::vector<int> intervals;
 };
 
-// Longest suffixes first, so "maj7" is not read as "m" + "aj7".
+// Chord suffixes and their intervals above the root; a suffix must match whole.
 const std::vector<ChordQuality>& ChordQualities() {
   static const std::vector<ChordQuality> qualities = {
       {"maj7", {0, 4, 7, 11}}, {"sus4", {0, 5, 7}}, {"sus2", {0, 2, 7}},   {"dim7", {0, 3, 6, 9}},
