@@ -227,13 +227,14 @@ Voice Shaker() {
 
 Voice ClipClop() {
   return [](const NoteEvent& note, int rate, Random& random) {
-    // A click rings two hollow resonances, tuned from the note (C5 ≈ a 520 Hz block).
+    // A click rings two hollow resonances, the note and the twelfth above it (C5: a 523 Hz block),
+    // so the clops stay in the key they are tuned to.
     float f = note.frequency * random.Range(0.97f, 1.03f);
     Signal click = WhiteNoise(random, 0.004f, rate);
     click.resize(SamplesFor(0.12f, rate), 0.0f);
     Signal low = click, high = click;
     BandPass(low, f, 5.0f, rate);
-    BandPass(high, f * 2.3f, 4.0f, rate);
+    BandPass(high, f * 3.0f, 4.0f, rate);
     Signal x = low;
     Mix(x, high, 0.6f, 0.0f, rate);
     Mix(x, click, 0.15f, 0.0f, rate);

@@ -310,8 +310,9 @@ Signal Pluck(float frequency, float heldSeconds, int rate, Random& random, const
     line[index] = apOut;
     if (++index == length) index = 0;
   }
-  // The last few milliseconds go to exactly zero.
-  Fade(out, 0.0f, std::min(0.005f, settings.releaseSeconds), rate);
+  // A pick takes about a millisecond to let go of the string, and the last few milliseconds go to
+  // exactly zero: no steps at either end.
+  Fade(out, 0.001f, std::min(0.005f, settings.releaseSeconds), rate);
   return out;
 }
 
