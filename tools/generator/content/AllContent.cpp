@@ -8,6 +8,8 @@ void WriteAllContent(DataFolder& data) {
   WriteGlobalModels(data);
   WriteSprites(data);
   WritePictures(data);
+  WriteSoundBank(data);
+  WriteSongs(data);
 }
 
 }  // namespace gen

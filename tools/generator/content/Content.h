@@ -10,6 +10,8 @@ void WriteSkeletonModels(DataFolder& data);
 void WriteGlobalModels(DataFolder& data);
 void WriteSprites(DataFolder& data);
 void WritePictures(DataFolder& data);
+void WriteSoundBank(DataFolder& data);
+void WriteSongs(DataFolder& data);
 
 // Writes the whole Data folder.
 void WriteAllContent(DataFolder& data);
