@@ -32,9 +32,9 @@ TEST(SoundBank, EveryEffectIsThereLevelledAndClickFree) {
   gen::WriteSoundBank(data);
 
   std::set<std::string> compressions;
-  for (int i = 0; i < gen::NUM_EFFECTS; i++) {
+  for (int i = 0; i < NUM_EFFECTS; i++) {
     auto effect = gen::Effect(i);
-    std::string stem = gen::kEffectStems[i];
+    std::string stem = gen::EffectStem(i);
     SCOPED_TRACE(stem);
     auto path = dir / ("Data/Audio/SoundBank/" + stem + ".aiff");
     ASSERT_TRUE(std::filesystem::exists(path));
@@ -49,7 +49,7 @@ TEST(SoundBank, EveryEffectIsThereLevelledAndClickFree) {
     EXPECT_LT(seconds, 10.0);
     EXPECT_NEAR(PeakDbfs(file.samples), -6.0, 0.5);
 
-    if (effect == gen::EFFECT_WIND) {
+    if (effect == EFFECT_WIND) {
       // A forward sustain loop over the whole sound, joining as smoothly as any two neighbours inside.
       ASSERT_TRUE(file.hasInst);
       EXPECT_EQ(file.baseNote, 60);
@@ -66,7 +66,7 @@ TEST(SoundBank, EveryEffectIsThereLevelledAndClickFree) {
       EXPECT_LE(std::abs(file.samples.front()), 8);
       EXPECT_LE(std::abs(file.samples.back()), 8);
     }
-    if (effect == gen::EFFECT_TIMERCHIME) {
+    if (effect == EFFECT_TIMERCHIME) {
       EXPECT_LT(seconds, 1.0) << "it may sound every second";
     }
   }
@@ -79,10 +79,10 @@ TEST(Songs, EverySongIsThereLevelledAndLoopsWithoutAClick) {
   gen::DataFolder data(dir / "Data");
   gen::WriteSongs(data);
 
-  for (int i = 0; i < gen::NUM_SONGS; i++) {
+  for (int i = 0; i < NUM_SONGS; i++) {
     auto song = gen::Song(i);
-    SCOPED_TRACE(gen::kSongFiles[i]);
-    auto path = dir / ("Data/Audio/" + std::string(gen::kSongFiles[i]));
+    SCOPED_TRACE(gen::SongFile(i));
+    auto path = dir / ("Data/Audio/" + gen::SongFile(i));
     ASSERT_TRUE(std::filesystem::exists(path));
     DecodedMp3 decoded = DecodeMp3(testing_support::ReadFile(path));
     ASSERT_EQ(decoded.rate, 44100);
@@ -96,7 +96,7 @@ TEST(Songs, EverySongIsThereLevelledAndLoopsWithoutAClick) {
     for (int channel = 0; channel < 2; channel++) {
       int first = decoded.samples[size_t(channel)];
       int last = decoded.samples[(frames - 1) * 2 + size_t(channel)];
-      if (song == gen::SONG_DUEL) {
+      if (song == SONG_DUEL) {
         // Played once: it fades in from and dies away to silence.
         EXPECT_LE(std::abs(first), 64);
         EXPECT_LE(std::abs(last), 64);
