@@ -27,9 +27,7 @@ int LargestStep(const std::vector<int16_t>& samples, int channels, int channel, 
 }  // namespace
 
 TEST(SoundBank, EveryEffectIsThereLevelledAndClickFree) {
-  testing_support::TempDir dir;
-  gen::DataFolder data(dir / "Data");
-  gen::WriteSoundBank(data);
+  const std::filesystem::path dir = std::filesystem::path(VARKO_TEST_DATA_DIR).parent_path();
 
   std::set<std::string> compressions;
   for (int i = 0; i < NUM_EFFECTS; i++) {
@@ -75,9 +73,7 @@ TEST(SoundBank, EveryEffectIsThereLevelledAndClickFree) {
 }
 
 TEST(Songs, EverySongIsThereLevelledAndLoopsWithoutAClick) {
-  testing_support::TempDir dir;
-  gen::DataFolder data(dir / "Data");
-  gen::WriteSongs(data);
+  const std::filesystem::path dir = std::filesystem::path(VARKO_TEST_DATA_DIR).parent_path();
 
   for (int i = 0; i < NUM_SONGS; i++) {
     auto song = gen::Song(i);

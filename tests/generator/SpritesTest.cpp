@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -27,23 +28,14 @@ struct Image {
   const uint8_t* Pixel(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
 };
 
-// A Data folder holding what one content writer wrote, shared by the tests of a suite.
+// The Data folder the build generated: the files the game really gets.
 class GeneratedFiles : public testing::Test {
  protected:
-  static void Generate(void (*writer)(gen::DataFolder&)) {
-    dir_ = new testing_support::TempDir;
-    gen::DataFolder data(dir_->Path());
-    writer(data);
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
 
   // Decodes a file of the Data folder; an empty image when it is missing or undecodable.
   static Image Load(const std::string& relativePath, int* channelsInFile = nullptr) {
     Image image;
-    auto bytes = testing_support::ReadFile(dir_->Path() / relativePath);
+    auto bytes = testing_support::ReadFile(std::filesystem::path(VARKO_TEST_DATA_DIR) / relativePath);
     int channels = 0;
     unsigned char* p =
         stbi_load_from_memory(bytes.data(), int(bytes.size()), &image.width, &image.height, &channels, 4);
@@ -60,21 +52,10 @@ class GeneratedFiles : public testing::Test {
     std::snprintf(path, sizeof path, "sprites/%s/%s%03d.png", name, name, n);
     return Load(path);
   }
-
-  static testing_support::TempDir* dir_;
 };
 
-testing_support::TempDir* GeneratedFiles::dir_ = nullptr;
-
-class SpriteFiles : public GeneratedFiles {
- protected:
-  static void SetUpTestSuite() { Generate(gen::WriteSprites); }
-};
-
-class PictureFiles : public GeneratedFiles {
- protected:
-  static void SetUpTestSuite() { Generate(gen::WritePictures); }
-};
+class SpriteFiles : public GeneratedFiles {};
+class PictureFiles : public GeneratedFiles {};
 
 bool PowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
