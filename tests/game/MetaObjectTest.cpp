@@ -75,7 +75,8 @@ MOVertexArrayData NewMeshData(MetaObject* material, std::initializer_list<OGLPoi
   d.numPoints = int32_t(points.size());
   d.points = TaggedCopy(points);
   d.normals = reinterpret_cast<OGLVector3D*>(AllocZeroedPtr(SInt32(sizeof(OGLVector3D) * points.size())));
-  d.uvs[0] = reinterpret_cast<OGLTextureCoord*>(AllocZeroedPtr(SInt32(sizeof(OGLTextureCoord) * points.size())));
+  d.uvs[0] =
+      reinterpret_cast<OGLTextureCoord*>(AllocZeroedPtr(SInt32(sizeof(OGLTextureCoord) * points.size())));
   d.numTriangles = 1;
   d.triangles = TaggedCopy<MOTriangleIndices>({{{0, 1, 2}}});
   return d;
@@ -144,11 +145,17 @@ TEST_F(MetaObjects, DeadOrMissingObjectsAreRefused) {
     std::function<void()> call;
     const char* message;
   } cases[] = {
-      {"second dispose", [&] { MO_DisposeObjectReference(matrixData); }, "MO_DisposeObjectReference: bad cookie!"},
+      {"second dispose", [&] { MO_DisposeObjectReference(matrixData); },
+       "MO_DisposeObjectReference: bad cookie!"},
       {"nil", [] { MO_DisposeObjectReference(nullptr); }, "MO_DisposeObjectReference: obj == nil"},
       {"append dead", [&] { MO_AppendToGroup(group, matrixData); }, "MO_AppendToGroup: cookie is invalid!"},
-      {"attach dead", [&] { MO_AttachToGroupStart(group, matrixData); }, "MO_AttachToGroupStart: cookie is invalid!"},
-      {"bounds of dead", [&] { OGLBoundingBox box; MO_CalcBoundingBox(matrixData, &box, nullptr); },
+      {"attach dead", [&] { MO_AttachToGroupStart(group, matrixData); },
+       "MO_AttachToGroupStart: cookie is invalid!"},
+      {"bounds of dead",
+       [&] {
+         OGLBoundingBox box;
+         MO_CalcBoundingBox(matrixData, &box, nullptr);
+       },
        "MO_CalcBoundingBox_Recurse: cookie is invalid!"},
       {"unknown type", [] { MO_CreateNewObjectOfType(MakeFourCC("blob"), 0, nullptr); },
        "AllocateEmptyMetaObject: object type not recognized"},
@@ -173,7 +180,8 @@ TEST_F(MetaObjects, GroupsHoldSeventyMembers) {
   EXPECT_EQ(g.objects[1], second);
   EXPECT_EQ(second->refCount, 70);
 
-  EXPECT_EQ(FatalText([&] { MO_AppendToGroup(group, first); }), "MO_AppendToGroup: too many objects in group!");
+  EXPECT_EQ(FatalText([&] { MO_AppendToGroup(group, first); }),
+            "MO_AppendToGroup: too many objects in group!");
   EXPECT_EQ(FatalText([&] { MO_AttachToGroupStart(group, first); }),
             "MO_AttachToGroupStart: too many objects in group!");
   // A refused add changes nothing.
@@ -240,7 +248,8 @@ TEST_F(MetaObjects, BoundingBoxesAndSpheres) {
     OGLBoundingBox box;
     MO_CalcBoundingBox(root, &box, c.matrix);
     EXPECT_EQ(std::memcmp(&box, &c.expected, offsetof(OGLBoundingBox, isEmpty)), 0)
-        << box.minX << " " << box.minY << " " << box.minZ << " / " << box.maxX << " " << box.maxY << " " << box.maxZ;
+        << box.minX << " " << box.minY << " " << box.minZ << " / " << box.maxX << " " << box.maxY << " "
+        << box.maxZ;
     EXPECT_FALSE(box.isEmpty);
   }
   float radius = -1;
@@ -275,7 +284,9 @@ namespace {
 
 MetaObject* gSpriteMaterial = nullptr;
 int32_t ThreeSprites(int16_t group) { return group == 3 ? 3 : 0; }
-MOSpriteImage SpriteImage(int16_t, int16_t sprite) { return {gSpriteMaterial, 32, float(16 * (sprite + 1)), 0.5f}; }
+MOSpriteImage SpriteImage(int16_t, int16_t sprite) {
+  return {gSpriteMaterial, 32, float(16 * (sprite + 1)), 0.5f};
+}
 
 }  // namespace
 

@@ -15,10 +15,8 @@ TEST(LogicalSpace, The640x480ScreenSitsInTheMiddleOfAnyDrawable) {
     float logicalWidth;
     float marginPixels;  // drawable pixels left of logical x = 0
   } cases[] = {
-      {640, 480, 640, 0},
-      {1024, 768, 640, 0},
-      {1920, 1080, 853.3333f, 240},
-      {1280, 1024, 640, 0},  // 5:4 keeps 640 and stretches vertically
+      {640, 480, 640, 0},           {1024, 768, 640, 0},
+      {1920, 1080, 853.3333f, 240}, {1280, 1024, 640, 0},  // 5:4 keeps 640 and stretches vertically
       {800, 800, 640, 0},
   };
   for (const Case& c : cases) {
@@ -80,7 +78,8 @@ TEST(Anaglyph, TexelConversionsInEveryFormat) {
     OGL_ConvertTexturePixelsToGreyAnaglyph(&grey, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE);
     EXPECT_TRUE(colour == c.colour) << int(colour.r) << " " << int(colour.g) << " " << int(colour.b) << " "
                                     << int(colour.a);
-    EXPECT_TRUE(grey == c.grey) << int(grey.r) << " " << int(grey.g) << " " << int(grey.b) << " " << int(grey.a);
+    EXPECT_TRUE(grey == c.grey) << int(grey.r) << " " << int(grey.g) << " " << int(grey.b) << " "
+                                << int(grey.a);
   }
 
   // The same texels as BGRA (8_8_8_8_REV): the conversion follows the channels, not the bytes.

@@ -60,7 +60,8 @@ void Image::SavePNG(const std::filesystem::path& path) const {
 }
 
 void MaybeSaveSnapshot(const Image& image, const std::string& name) {
-  if (const char* dir = std::getenv("VARKO_SNAPSHOT_DIR")) image.SavePNG(std::filesystem::path(dir) / (name + ".png"));
+  if (const char* dir = std::getenv("VARKO_SNAPSHOT_DIR"))
+    image.SavePNG(std::filesystem::path(dir) / (name + ".png"));
 }
 
 TestWindow::TestWindow(int width, int height) {
@@ -73,7 +74,8 @@ TestWindow::TestWindow(int width, int height) {
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  gWindow = SDL_CreateWindow("Varko Dustmere test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+  gWindow =
+      SDL_CreateWindow("Varko Dustmere test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
   if (!gWindow) throw std::runtime_error(SDL_GetError());
   OGL_CreateDrawContext();
   OGL_SetFrameLimiter(false);
@@ -213,7 +215,8 @@ MetaObject* MakeSphere(MetaObject* material, float radius, int segments) {
     const float theta = float(M_PI) * float(r) / float(rows);  // from the north pole
     for (int c = 0; c <= columns; c++) {
       const float phi = 2 * float(M_PI) * float(c) / float(columns);
-      const OGLVector3D n = {std::sin(theta) * std::sin(phi), std::cos(theta), std::sin(theta) * std::cos(phi)};
+      const OGLVector3D n = {std::sin(theta) * std::sin(phi), std::cos(theta),
+                             std::sin(theta) * std::cos(phi)};
       const int i = r * (columns + 1) + c;
       d.normals[i] = n;
       d.points[i] = {n.x * radius, n.y * radius, n.z * radius};

@@ -25,8 +25,9 @@ constexpr OGLColorRGBA kWhite = {1, 1, 1, 1}, kRed = {1, 0, 0, 1}, kBlue = {0, 0
   if (std::abs(p.r - want.r) <= tolerance && std::abs(p.g - want.g) <= tolerance &&
       std::abs(p.b - want.b) <= tolerance)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "pixel (" << p.r << ", " << p.g << ", " << p.b << "), expected ("
-                                       << want.r << ", " << want.g << ", " << want.b << ") within " << tolerance;
+  return ::testing::AssertionFailure()
+         << "pixel (" << p.r << ", " << p.g << ", " << p.b << "), expected (" << want.r << ", " << want.g
+         << ", " << want.b << ") within " << tolerance;
 }
 
 void LookFrom(OGLSetupInputType& def, float z) {
@@ -96,7 +97,8 @@ TEST_F(Rendering, LitSphereFacesTheFillLightAndMatchesItsReference) {
     ASSERT_EQ(w, reduced.width);
     ASSERT_EQ(h, reduced.height);
     int worst = 0;
-    for (size_t i = 0; i < reduced.rgba.size(); i++) worst = std::max(worst, std::abs(reduced.rgba[i] - expected[i]));
+    for (size_t i = 0; i < reduced.rgba.size(); i++)
+      worst = std::max(worst, std::abs(reduced.rgba[i] - expected[i]));
     stbi_image_free(expected);
     EXPECT_LE(worst, 6);
 
@@ -275,8 +277,8 @@ TEST_F(Rendering, PaneClipCutsTheViewport) {
   struct Probe {
     int x, y;
     bool inside;
-  } probes[] = {{19, 300, false}, {20, 300, true},  {759, 300, true}, {760, 300, false},
-                {400, 9, false},  {400, 10, true},  {400, 569, true}, {400, 570, false}};
+  } probes[] = {{19, 300, false}, {20, 300, true}, {759, 300, true}, {760, 300, false},
+                {400, 9, false},  {400, 10, true}, {400, 569, true}, {400, 570, false}};
   for (const Probe& p : probes)
     EXPECT_EQ(frame.At(p.x, p.y).r, p.inside ? 255 : 0) << "at " << p.x << ", " << p.y;
   MO_DisposeObjectReference(everything);
@@ -301,7 +303,8 @@ TEST_F(Rendering, BackFacesAreCulledUnlessDrawnDoubleSided) {
       OGL_PopState();
       EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
     });
-    EXPECT_EQ(frame.At(320, 240).r, c.visible ? 255 : 0) << "away " << c.facingAway << " double " << c.doubleSided;
+    EXPECT_EQ(frame.At(320, 240).r, c.visible ? 255 : 0)
+        << "away " << c.facingAway << " double " << c.doubleSided;
     MO_DisposeObjectReference(quad);
   }
   MO_DisposeObjectReference(white);
@@ -323,7 +326,8 @@ TEST_F(Rendering, SphereMapFollowsTheView) {
   // The environment: red on its left, blue on its right.
   std::vector<uint8_t> env;
   for (int y = 0; y < 16; y++)
-    for (int x = 0; x < 16; x++) env.insert(env.end(), {uint8_t(x < 8 ? 255 : 0), 0, uint8_t(x < 8 ? 0 : 255), 255});
+    for (int x = 0; x < 16; x++)
+      env.insert(env.end(), {uint8_t(x < 8 ? 255 : 0), 0, uint8_t(x < 8 ? 0 : 255), 255});
   gEnvironmentMaterial = MakeMaterial(kWhite, 0, env, 16, 16, GL_RGB);
   gMOSpriteLookup = {OneSphereMap, EnvironmentSprite};
 

@@ -121,7 +121,8 @@ TEST(View, PicturesComeFromImageFilesOfTheDataFolder) {
   Image picture;
   picture.width = picture.height = 8;
   for (int y = 0; y < 8; y++)
-    for (int x = 0; x < 8; x++) picture.rgba.insert(picture.rgba.end(), {uint8_t(y < 4 ? 255 : 0), 0, uint8_t(y < 4 ? 0 : 255), 255});
+    for (int x = 0; x < 8; x++)
+      picture.rgba.insert(picture.rgba.end(), {uint8_t(y < 4 ? 255 : 0), 0, uint8_t(y < 4 ? 0 : 255), 255});
   picture.SavePNG(dir / "Data/images/Logo.png");
   WriteFile(dir / "Data/images/Broken.png", "\x89PNG not really");
 
@@ -137,8 +138,9 @@ TEST(View, PicturesComeFromImageFilesOfTheDataFolder) {
   MO_DisposeObjectReference(logo);
   EXPECT_EQ(gLivePointerCount, live);
 
-  EXPECT_NE(FatalMessageOf([] { OGL_TextureMap_LoadImageFile(":images:Broken.png", nullptr, nullptr); })
-                .find(": pixelData"),
+  EXPECT_NE(FatalMessageOf([] {
+              OGL_TextureMap_LoadImageFile(":images:Broken.png", nullptr, nullptr);
+            }).find(": pixelData"),
             std::string::npos);
   EXPECT_EQ(gLivePointerCount, live - 1) << "only the view, freed by the shutdown, is gone";
 }

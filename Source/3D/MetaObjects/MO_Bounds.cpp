@@ -38,11 +38,11 @@ void CalcBoundingBox_Recurse(const MetaObject* obj, OGLBoundingBox* box, const O
     }
     case MO_TYPE_GROUP: {
       const MOGroupData& group = obj->data.group;
-      for (int i = 0; i < group.numObjectsInGroup; i++) CalcBoundingBox_Recurse(group.objects[i], box, matrix);
+      for (int i = 0; i < group.numObjectsInGroup; i++)
+        CalcBoundingBox_Recurse(group.objects[i], box, matrix);
       break;
     }
-    case MO_TYPE_MATRIX:
-      FatalAlert("MO_CalcBoundingBox_Recurse: why is there a matrix here?");
+    case MO_TYPE_MATRIX: FatalAlert("MO_CalcBoundingBox_Recurse: why is there a matrix here?");
     default:  // materials and the rest have no points
       break;
   }
@@ -67,10 +67,8 @@ void CalcBoundingSphere_Recurse(const MetaObject* obj, float* radius) {
       for (int i = 0; i < group.numObjectsInGroup; i++) CalcBoundingSphere_Recurse(group.objects[i], radius);
       break;
     }
-    case MO_TYPE_MATRIX:
-      FatalAlert("MO_CalcBoundingSphere_Recurse: why is there a matrix here?");
-    default:
-      break;
+    case MO_TYPE_MATRIX: FatalAlert("MO_CalcBoundingSphere_Recurse: why is there a matrix here?");
+    default: break;
   }
 }
 

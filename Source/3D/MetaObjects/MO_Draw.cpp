@@ -108,9 +108,7 @@ void SetupSphereMap(const MOVertexArrayData* d, const MOMaterialData& material) 
   MO_DrawMaterial(gMOSpriteLookup.getSprite(MO_SPHEREMAP_SPRITE_GROUP, material.envMapNum).material);
   glEnable(GL_COLOR_MATERIAL);
   switch (material.multiTextureCombine) {
-    case 0:
-      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-      break;
+    case 0: glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE); break;
     case 2:
       glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
       glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_ADD);
@@ -152,28 +150,19 @@ void MO_DrawObject(MetaObject* obj) {
   if (!HasLiveCookie(obj)) FatalAlert("MO_DrawObject: cookie is invalid!");
   switch (obj->objectType) {
     case MO_TYPE_GEOMETRY:
-      if (obj->objectSubType != MO_GEOMETRY_SUBTYPE_VERTEXARRAY) FatalAlert("MO_DrawObject: unknown sub-type!");
+      if (obj->objectSubType != MO_GEOMETRY_SUBTYPE_VERTEXARRAY)
+        FatalAlert("MO_DrawObject: unknown sub-type!");
       MO_DrawGeometry_VertexArray(&obj->data.geometry);
       break;
-    case MO_TYPE_GROUP:
-      DrawGroup(obj);
-      break;
+    case MO_TYPE_GROUP: DrawGroup(obj); break;
     case MO_TYPE_MATERIAL:
       MO_DrawMaterial(obj);  // stays in force for the later members of the group
       break;
-    case MO_TYPE_MATRIX:
-      glMultMatrixf(obj->data.matrix.value);
-      break;
-    case MO_TYPE_PICKID:
-      break;
-    case MO_TYPE_PICTURE:
-      DrawPicture(obj);
-      break;
-    case MO_TYPE_SPRITE:
-      DrawSprite(obj);
-      break;
-    default:
-      FatalAlert("MO_DrawObject: unknown type!");
+    case MO_TYPE_MATRIX: glMultMatrixf(obj->data.matrix.value); break;
+    case MO_TYPE_PICKID: break;
+    case MO_TYPE_PICTURE: DrawPicture(obj); break;
+    case MO_TYPE_SPRITE: DrawSprite(obj); break;
+    default: FatalAlert("MO_DrawObject: unknown type!");
   }
 }
 
@@ -185,7 +174,8 @@ void MO_DrawMaterial(MetaObject* materialObj) {
 
   bool alphaTexture = false;
   if (flags & KM3D_MATERIALFLAG_TEXTURED) {
-    if (m.drawContext != gGLContext) FatalAlert("MO_DrawMaterial: texture is not assigned to this draw context");
+    if (m.drawContext != gGLContext)
+      FatalAlert("MO_DrawMaterial: texture is not assigned to this draw context");
     alphaTexture = m.pixelDstFormat == GL_RGBA;
     if (materialObj == gMostRecentMaterial) {
       glEnable(GL_TEXTURE_2D);

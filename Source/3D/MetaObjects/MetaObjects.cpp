@@ -58,7 +58,8 @@ MetaObject* AllocateEmptyMetaObject(FourCharCode type, uint32_t subType) {
   obj->nextNode = nullptr;
 
   if (!gLastMetaObject) {
-    if (gFirstMetaObject) FatalAlert("AllocateEmptyMetaObject: gFirstMetaObject & gLastMetaObject should be nil");
+    if (gFirstMetaObject)
+      FatalAlert("AllocateEmptyMetaObject: gFirstMetaObject & gLastMetaObject should be nil");
     gFirstMetaObject = obj;
   } else {
     obj->prevNode = gLastMetaObject;
@@ -120,7 +121,8 @@ void SetMetaObjectToSprite(MetaObject* obj, const MOSpriteSetupData* setup) {
 void DisposeObjectData(MetaObject* obj) {
   switch (obj->objectType) {
     case MO_TYPE_GEOMETRY:
-      if (obj->objectSubType != MO_GEOMETRY_SUBTYPE_VERTEXARRAY) FatalAlert("MO_DisposeObject: unknown sub-type");
+      if (obj->objectSubType != MO_GEOMETRY_SUBTYPE_VERTEXARRAY)
+        FatalAlert("MO_DisposeObject: unknown sub-type");
       MO_FreeVertexArrayData(&obj->data.geometry);
       break;
 
@@ -201,32 +203,20 @@ MetaObject* MO_CreateNewObjectOfType(FourCharCode type, uint32_t subType, const 
     case MO_TYPE_GEOMETRY:
       SetMetaObjectToGeometry(obj, subType, static_cast<const MOVertexArrayData*>(data));
       break;
-    case MO_TYPE_GROUP:
-      obj->data.group.numObjectsInGroup = 0;
-      break;
-    case MO_TYPE_MATERIAL:
-      obj->data.material = *static_cast<const MOMaterialData*>(data);
-      break;
-    case MO_TYPE_MATRIX:
-      obj->data.matrix = *static_cast<const OGLMatrix4x4*>(data);
-      break;
-    case MO_TYPE_PICKID:
-      obj->data.pickID = subType;
-      break;
-    case MO_TYPE_PICTURE:
-      SetMetaObjectToPicture(obj, static_cast<const char*>(data));
-      break;
-    case MO_TYPE_SPRITE:
-      SetMetaObjectToSprite(obj, static_cast<const MOSpriteSetupData*>(data));
-      break;
-    default:
-      FatalAlert("MO_CreateNewObjectOfType: object type not recognized");
+    case MO_TYPE_GROUP: obj->data.group.numObjectsInGroup = 0; break;
+    case MO_TYPE_MATERIAL: obj->data.material = *static_cast<const MOMaterialData*>(data); break;
+    case MO_TYPE_MATRIX: obj->data.matrix = *static_cast<const OGLMatrix4x4*>(data); break;
+    case MO_TYPE_PICKID: obj->data.pickID = subType; break;
+    case MO_TYPE_PICTURE: SetMetaObjectToPicture(obj, static_cast<const char*>(data)); break;
+    case MO_TYPE_SPRITE: SetMetaObjectToSprite(obj, static_cast<const MOSpriteSetupData*>(data)); break;
+    default: FatalAlert("MO_CreateNewObjectOfType: object type not recognized");
   }
   return obj;
 }
 
 void MO_AppendToGroup(MetaObject* group, MetaObject* obj) {
-  CheckGroupAdd(group, obj, "MO_AppendToGroup: cookie is invalid!", "MO_AppendToGroup: too many objects in group!");
+  CheckGroupAdd(group, obj, "MO_AppendToGroup: cookie is invalid!",
+                "MO_AppendToGroup: too many objects in group!");
   MOGroupData& g = group->data.group;
   g.objects[g.numObjectsInGroup++] = obj;
   obj->refCount++;

@@ -50,13 +50,13 @@ struct MOTriangleIndices {
 
 // One mesh. The arrays are tagged blocks owned by the mesh; the materials are references.
 struct MOVertexArrayData {
-  int32_t numMaterials;          // 0..2, one per texture layer
+  int32_t numMaterials;  // 0..2, one per texture layer
   MetaObject* materials[2];
   int32_t numPoints;
   int32_t numTriangles;
   OGLPoint3D* points;
-  OGLVector3D* normals;          // may be nil
-  OGLTextureCoord* uvs[2];       // per layer, may be nil
+  OGLVector3D* normals;           // may be nil
+  OGLTextureCoord* uvs[2];        // per layer, may be nil
   OGLColorRGBA_Byte* colorsByte;  // may be nil
   OGLColorRGBA* colorsFloat;      // may be nil
   MOTriangleIndices* triangles;
@@ -87,10 +87,10 @@ struct MOPictureData {
 };
 
 struct MOSpriteData {
-  float width, height;  // the image's pixel size
-  float aspectRatio;    // from the sprite file
-  float widthFraction;  // width / 640
-  OGLPoint3D coord;     // default (-1, 1, 0)
+  float width, height;   // the image's pixel size
+  float aspectRatio;     // from the sprite file
+  float widthFraction;   // width / 640
+  OGLPoint3D coord;      // default (-1, 1, 0)
   float scaleX, scaleY;  // scaleX is the on-screen width in logical units
   float rot;             // radians
   MetaObject* material;

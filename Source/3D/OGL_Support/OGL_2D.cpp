@@ -23,7 +23,8 @@ float LeftMargin() { return (gLogicalWidth - kLogicalScreenWidth) / 2; }
 void OGL_UpdateLogicalSize(int viewportWidth, int viewportHeight) {
   gLogicalHeight = kLogicalScreenHeight;
   gCurrentAspectRatio = viewportHeight > 0 ? float(viewportWidth) / float(viewportHeight) : kFourThirds;
-  gLogicalWidth = gCurrentAspectRatio < kFourThirds ? kLogicalScreenWidth : kLogicalScreenHeight * gCurrentAspectRatio;
+  gLogicalWidth =
+      gCurrentAspectRatio < kFourThirds ? kLogicalScreenWidth : kLogicalScreenHeight * gCurrentAspectRatio;
 }
 
 void Set2DProjection() {

@@ -58,7 +58,8 @@ void OGL_DrawDebugOverlay() {
   // The super-tile grid: one row of cells per row of tiles, "o" for a tile in use.
   float y = 130;
   int rows = 0, columns = 0;
-  if (gOGLHooks.getSuperTileGrid && gOGLHooks.isSuperTileInUse && gOGLHooks.getSuperTileGrid(&rows, &columns)) {
+  if (gOGLHooks.getSuperTileGrid && gOGLHooks.isSuperTileInUse &&
+      gOGLHooks.getSuperTileGrid(&rows, &columns)) {
     for (int row = 0; row < rows; row++) {
       for (int column = 0; column < columns; column++) {
         const char* cell = gOGLHooks.isSuperTileInUse(row, column) ? "o" : ".";

@@ -44,7 +44,7 @@ struct OGLSetupInputType {
   float fogStart, fogEnd, fogDensity;
   int16_t fogMode;  // a GL fog mode
   OGLPoint3D cameraFrom, cameraTo;
-  OGLVector3D cameraUp;  // not used: a new view's up is always +y
+  OGLVector3D cameraUp;    // not used: a new view's up is always +y
   float hither, yon, fov;  // fov: the full vertical angle, radians
   OGLColorRGBA ambientColor;
   int32_t numFillLights;                       // at most MAX_FILL_LIGHTS
@@ -87,7 +87,7 @@ extern OGLMatrix4x4 gWorldToWindowMatrix;  // window x projection x view
 
 extern int32_t gPolysThisFrame;  // triangles drawn this frame; a 2D quad counts 2
 
-extern uint8_t gDebugMode;  // 0 off, 1..2 overlay, 3 overlay and wireframe (F8 cycles)
+extern uint8_t gDebugMode;    // 0 off, 1..2 overlay, 3 overlay and wireframe (F8 cycles)
 extern float gMaxAnisotropy;  // applied whenever a texture is bound; 1 = off
 extern bool gAnisotropyOn;
 extern int32_t gVRAMUsage;  // approximate video memory in bytes, kept only in debug mode
@@ -183,10 +183,10 @@ uint32_t OGL_TextureMap_LoadImageFile(const char* path, int* width, int* height)
 
 // The anaglyph texel conversions, in place over width x height texels. Formats other than RGBA
 // bytes, BGRA 8_8_8_8_REV and 1_5_5_5_REV are left alone; alpha never changes.
-void OGL_ConvertTexturePixelsToColorAnaglyph(void* pixels, int32_t width, int32_t height,
-                                             uint32_t srcFormat, uint32_t dataType);
-void OGL_ConvertTexturePixelsToGreyAnaglyph(void* pixels, int32_t width, int32_t height,
-                                            uint32_t srcFormat, uint32_t dataType);
+void OGL_ConvertTexturePixelsToColorAnaglyph(void* pixels, int32_t width, int32_t height, uint32_t srcFormat,
+                                             uint32_t dataType);
+void OGL_ConvertTexturePixelsToGreyAnaglyph(void* pixels, int32_t width, int32_t height, uint32_t srcFormat,
+                                            uint32_t dataType);
 void OGL_BuildSineTable();
 
 // ---- Debug overlay ----
@@ -201,9 +201,9 @@ void OGL_DrawDebugFloat(float f, float x, float y);
 // water). Each is installed by its module; a nil hook means the service does not exist yet: the
 // listener stays put, the debug keys do nothing, and the overlay leaves out that line.
 struct OGLHooks {
-  void (*updateListener)();                    // moves the 3D sound listener to the camera
-  bool (*getNewKeyState)(int sdlScancode);     // key pressed this frame
-  bool (*getKeyState)(int sdlScancode);        // key held
+  void (*updateListener)();                 // moves the 3D sound listener to the camera
+  bool (*getNewKeyState)(int sdlScancode);  // key pressed this frame
+  bool (*getKeyState)(int sdlScancode);     // key held
   void (*drawDebugText)(const char* text, float x, float y);
 
   // Debug overlay lines.

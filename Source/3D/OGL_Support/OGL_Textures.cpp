@@ -172,7 +172,8 @@ uint32_t OGL_TextureMap_LoadImageFile(const char* path, int* width, int* height)
   int w = 0, h = 0, channels = 0;
   stbi_uc* pixels = nullptr;
   if (length <= INT_MAX)
-    pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(fileData), int(length), &w, &h, &channels, 4);
+    pixels =
+        stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(fileData), int(length), &w, &h, &channels, 4);
   SafeSafeDisposePtr(fileData);
   if (!pixels) DoAssert("OGL_TextureMap_LoadImageFile", __LINE__, "pixelData");
 
