@@ -8,8 +8,6 @@
 #include "System/FrameTiming.h"
 #include "System/Random.h"
 
-OGLMatrix4x4 gWorldToClipMatrix = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
-
 namespace {
 
 constexpr float kTwoPi = 6.2831855f;

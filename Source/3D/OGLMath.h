@@ -13,8 +13,8 @@
 // Near-zero threshold for lengths and components.
 constexpr float NEAR_ZERO_LENGTH = 1e-6f;
 
-// The camera's world-to-clip matrix (projection times view), set by the view before each frame is
-// drawn. IsBoxVisibleInView tests against it.
+// The camera's world-to-clip matrix (projection times view), owned by the view (OGL_Support), which
+// sets it before each frame is drawn. IsBoxVisibleInView tests against it.
 extern OGLMatrix4x4 gWorldToClipMatrix;
 
 void OGLMatrix4x4_SetIdentity(OGLMatrix4x4* m);

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "3D/OGL_Support/OGL_Support.h"
 #include "System/MessageBox.h"
 #include "System/Prefs.h"
 #include "Time/Process.h"
@@ -63,8 +64,10 @@ void CleanupAndQuit() {
   static bool tornDown = false;
   if (!tornDown) {
     tornDown = true;
-    // As their modules arrive: DeleteAllObjects, dispose all model groups and sprite groups, dispose
-    // the view, destroy the GL context, ShutdownSound; then FlushInput below.
+    // As their modules arrive: DeleteAllObjects, dispose all model groups and sprite groups (before
+    // the view and the context, whose textures they free), ShutdownSound; then FlushInput below.
+    if (gGameViewInfoPtr) OGL_DisposeWindowSetup();
+    OGL_DisposeDrawContext();
   }
 
   SavePrefs();
