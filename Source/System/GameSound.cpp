@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "3D/OGL_Support/OGL_Support.h"
 #include "Boot/Boot.h"
 #include "Files/Files.h"
 #include "Memory/Memory.h"
@@ -328,4 +329,8 @@ void SetListenerFromCamera(const OGLPoint3D& from, const OGLPoint3D& to) {
   }
   gSound.earCoords = {from.x + gSound.eyeVector.x * kEarDistance, from.y + gSound.eyeVector.y * kEarDistance,
                       from.z + gSound.eyeVector.z * kEarDistance};
+}
+
+void UpdateListenerLocation() {
+  if (gGameViewInfoPtr) SetListenerFromCamera(gGameViewInfoPtr->cameraFrom, gGameViewInfoPtr->cameraTo);
 }

@@ -12,6 +12,7 @@
 #include "3D/OGL_Support/OGL_Functions.h"
 #include "Boot/Boot.h"
 #include "System/Alerts.h"
+#include "System/GameSound.h"
 #include "System/GameMemory.h"
 #include "System/Prefs.h"
 
@@ -85,10 +86,6 @@ void LimitFrameRate() {
     if (milliseconds > 0) SDL_Delay(milliseconds);
   }
   gLimiter.nextDue += period;
-}
-
-void UpdateListener() {
-  if (gOGLHooks.updateListener) gOGLHooks.updateListener();
 }
 
 const char* ErrorName(GLenum error) {
@@ -288,7 +285,7 @@ void OGL_SetupWindow(OGLSetupInputType* def) {
   view->cameraTo = def->cameraTo;
   gGameViewInfoPtr = view;
 
-  UpdateListener();
+  UpdateListenerLocation();
 }
 
 void OGL_DisposeWindowSetup() {
@@ -303,7 +300,7 @@ void OGL_MoveCameraFrom(float dx, float dy, float dz) {
   from.x += dx;
   from.y += dy;
   from.z += dz;
-  UpdateListener();
+  UpdateListenerLocation();
 }
 
 void OGL_MoveCameraFromTo(float dx, float dy, float dz, float tx, float ty, float tz) {
@@ -315,21 +312,21 @@ void OGL_MoveCameraFromTo(float dx, float dy, float dz, float tx, float ty, floa
   to.x += tx;
   to.y += ty;
   to.z += tz;
-  UpdateListener();
+  UpdateListenerLocation();
 }
 
 void OGL_UpdateCameraFromTo(const OGLPoint3D* from, const OGLPoint3D* to) {
   gGameViewInfoPtr->cameraUp = {0, 1, 0};
   if (from) gGameViewInfoPtr->cameraFrom = *from;
   if (to) gGameViewInfoPtr->cameraTo = *to;
-  UpdateListener();
+  UpdateListenerLocation();
 }
 
 void OGL_UpdateCameraFromToUp(const OGLPoint3D* from, const OGLPoint3D* to, const OGLVector3D* up) {
   gGameViewInfoPtr->cameraUp = *up;
   gGameViewInfoPtr->cameraFrom = *from;
   gGameViewInfoPtr->cameraTo = *to;
-  UpdateListener();
+  UpdateListenerLocation();
 }
 
 void OGL_GetCurrentViewport(int* x, int* y, int* w, int* h) {
@@ -381,7 +378,7 @@ void OGL_SetViewportAndCamera() {
   OGLMatrix4x4_SetWindowTransform(&gWindowMatrix, float(w), float(h));
   OGLMatrix4x4_Multiply(&gWorldToClipMatrix, &gWindowMatrix, &gWorldToWindowMatrix);
 
-  UpdateListener();
+  UpdateListenerLocation();
   OGL_CHECK_ERROR();
 }
 

@@ -197,11 +197,10 @@ void OGL_DrawDebugString(const char* text, float x, float y);
 void OGL_DrawDebugInt(int32_t n, float x, float y);
 void OGL_DrawDebugFloat(float f, float x, float y);
 
-// What the view needs from modules that sit above it (sound, input, font, terrain, effects, player,
-// water). Each is installed by its module; a nil hook means the service does not exist yet: the
-// listener stays put, the debug keys do nothing, and the overlay leaves out that line.
+// What the view needs from modules that sit above it (input, font, terrain, effects, player, water).
+// Each is installed by its module; a nil hook means the service does not exist yet: the debug keys do
+// nothing, and the overlay leaves out that line.
 struct OGLHooks {
-  void (*updateListener)();                 // moves the 3D sound listener to the camera
   bool (*getNewKeyState)(int sdlScancode);  // key pressed this frame
   bool (*getKeyState)(int sdlScancode);     // key held
   void (*drawDebugText)(const char* text, float x, float y);
