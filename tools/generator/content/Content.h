@@ -8,6 +8,10 @@ namespace gen {
 void WriteControllerDatabase(DataFolder& data);
 void WriteSkeletonModels(DataFolder& data);
 void WriteGlobalModels(DataFolder& data);
+void WriteTownModels(DataFolder& data);
+void WriteSwampModels(DataFolder& data);
+void WriteBuildingModels(DataFolder& data);
+void WriteTargetPracticeModels(DataFolder& data);
 
 // Writes the whole Data folder.
 void WriteAllContent(DataFolder& data);
