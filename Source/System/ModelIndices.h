@@ -72,25 +72,25 @@ enum {
 
 // What each index of ":models:town.km3d" holds.
 enum {
-  TOWN_ObjType_SkyDome = 0,  // camera backdrop
-  TOWN_ObjType_Saguaro,        // item 30; scenery 0
-  TOWN_ObjType_Sagebrush,      // scenery 1
-  TOWN_ObjType_CowSkull,       // scenery 2
-  TOWN_ObjType_GrassTuft,      // scenery 3
-  TOWN_ObjType_BarrelCactus,   // scenery 4
-  TOWN_ObjType_HitchingRail,   // breakable 0
-  TOWN_ObjType_Barrel,         // breakable 1; slope prop 0
-  TOWN_ObjType_HayBale,        // breakable 2; slope prop 1
-  TOWN_ObjType_Mesa,           // large scenery
-  TOWN_ObjType_WaterTrough,    // shootable area prop 0
-  TOWN_ObjType_Signpost,       // shootable area prop 1
-  TOWN_ObjType_Boulder,        // rock 0; item 29
-  TOWN_ObjType_FlatRock,       // rock 1; item 33
-  TOWN_ObjType_SplitRock,      // rock 2; big breakable
-  TOWN_ObjType_RockPile,       // rock 3
-  TOWN_ObjType_Wagon,          // Shootout shootable prop
-  TOWN_ObjType_StoneWell,      // sturdy prop
-  TOWN_ObjType_HandCart,       // weak prop
+  TOWN_ObjType_SkyDome = 0,   // camera backdrop
+  TOWN_ObjType_Saguaro,       // item 30; scenery 0
+  TOWN_ObjType_Sagebrush,     // scenery 1
+  TOWN_ObjType_CowSkull,      // scenery 2
+  TOWN_ObjType_GrassTuft,     // scenery 3
+  TOWN_ObjType_BarrelCactus,  // scenery 4
+  TOWN_ObjType_HitchingRail,  // breakable 0
+  TOWN_ObjType_Barrel,        // breakable 1; slope prop 0
+  TOWN_ObjType_HayBale,       // breakable 2; slope prop 1
+  TOWN_ObjType_Mesa,          // large scenery
+  TOWN_ObjType_WaterTrough,   // shootable area prop 0
+  TOWN_ObjType_Signpost,      // shootable area prop 1
+  TOWN_ObjType_Boulder,       // rock 0; item 29
+  TOWN_ObjType_FlatRock,      // rock 1; item 33
+  TOWN_ObjType_SplitRock,     // rock 2; big breakable
+  TOWN_ObjType_RockPile,      // rock 3
+  TOWN_ObjType_Wagon,         // Shootout shootable prop
+  TOWN_ObjType_StoneWell,     // sturdy prop
+  TOWN_ObjType_HandCart,      // weak prop
   TOWN_ObjType_WalkerGun1,
   TOWN_ObjType_WalkerGun2,
   TOWN_ObjType_WalkerMissile,
@@ -101,40 +101,43 @@ enum {
 // What each index of ":models:swamp.km3d" holds.
 enum {
   SWAMP_ObjType_SkyDome = 0,  // camera backdrop
-  SWAMP_ObjType_DeadStump,      // item 30; scenery 0
-  SWAMP_ObjType_MossyRock,      // rocks 0..3 (scenery 1..4)
+  SWAMP_ObjType_DeadStump,    // item 30; scenery 0
+  SWAMP_ObjType_MossyRock,    // rocks 0..3 (scenery 1..4)
   SWAMP_ObjType_MossyRock1,
   SWAMP_ObjType_MossyRock2,
   SWAMP_ObjType_MossyRock3,
-  SWAMP_ObjType_Reeds,          // scenery 5
-  SWAMP_ObjType_RottenLog,      // breakable 0; slope prop 0
-  SWAMP_ObjType_Toadstools,     // breakable 1; slope prop 1
-  SWAMP_ObjType_DeadTree,       // large scenery
-  SWAMP_ObjType_LanternPole,    // shootable area prop 0
-  SWAMP_ObjType_Crypt,          // ghost spawner
-  SWAMP_ObjType_StiltShack,     // item 29
-  SWAMP_ObjType_Cypress,        // item 33
-  SWAMP_ObjType_FallenTree,     // big breakable
-  SWAMP_ObjType_Pilings,        // spare
-  SWAMP_ObjType_Skiff,          // Shootout shootable prop
-  SWAMP_ObjType_StoneIdol,      // sturdy prop
-  SWAMP_ObjType_CrateStack,     // weak prop
-  SWAMP_ObjType_WalkerGun1,     // not used in the swamp; kept so both files share one layout
+  SWAMP_ObjType_Reeds,        // scenery 5
+  SWAMP_ObjType_RottenLog,    // breakable 0; slope prop 0
+  SWAMP_ObjType_Toadstools,   // breakable 1; slope prop 1
+  SWAMP_ObjType_DeadTree,     // large scenery
+  SWAMP_ObjType_LanternPole,  // shootable area prop 0
+  SWAMP_ObjType_Crypt,        // ghost spawner
+  SWAMP_ObjType_StiltShack,   // item 29
+  SWAMP_ObjType_Cypress,      // item 33
+  SWAMP_ObjType_FallenTree,   // big breakable
+  SWAMP_ObjType_Pilings,      // spare
+  SWAMP_ObjType_Skiff,        // Shootout shootable prop
+  SWAMP_ObjType_StoneIdol,    // sturdy prop
+  SWAMP_ObjType_CrateStack,   // weak prop
+  SWAMP_ObjType_WalkerGun1,   // not used in the swamp; kept so both files share one layout
   SWAMP_ObjType_WalkerGun2,
   SWAMP_ObjType_WalkerMissile,
 
   SWAMP_NUM_MODELS
 };
 
-static_assert(int(TOWN_ObjType_Mesa) == AREA_ObjType_LargeScenery && int(TOWN_ObjType_Boulder) == AREA_ObjType_TownRock &&
+static_assert(int(TOWN_ObjType_Mesa) == AREA_ObjType_LargeScenery &&
+              int(TOWN_ObjType_Boulder) == AREA_ObjType_TownRock &&
               int(TOWN_ObjType_SplitRock) == AREA_ObjType_BigBreakable &&
               int(TOWN_ObjType_Wagon) == AREA_ObjType_ShootoutProp &&
-              int(TOWN_ObjType_WalkerMissile) == AREA_ObjType_WalkerMissile && int(TOWN_NUM_MODELS) == AREA_NUM_MODELS);
+              int(TOWN_ObjType_WalkerMissile) == AREA_ObjType_WalkerMissile &&
+              int(TOWN_NUM_MODELS) == AREA_NUM_MODELS);
 static_assert(int(SWAMP_ObjType_MossyRock) == AREA_ObjType_SwampRock &&
               int(SWAMP_ObjType_DeadTree) == AREA_ObjType_LargeScenery &&
               int(SWAMP_ObjType_Crypt) == AREA_ObjType_GhostSpawner &&
               int(SWAMP_ObjType_FallenTree) == AREA_ObjType_BigBreakable &&
-              int(SWAMP_ObjType_Skiff) == AREA_ObjType_ShootoutProp && int(SWAMP_NUM_MODELS) == AREA_NUM_MODELS);
+              int(SWAMP_ObjType_Skiff) == AREA_ObjType_ShootoutProp &&
+              int(SWAMP_NUM_MODELS) == AREA_NUM_MODELS);
 
 // ":models:buildings.km3d", model group 3, loaded in the town duels and the town Shootout.
 // Building items pick a model by parm[0]; the Shootout's swapping building shows model 0, and

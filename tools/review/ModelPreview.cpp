@@ -150,10 +150,11 @@ int main(int argc, char** argv) {
       break;
     }
   if (argc < 2) {
-    std::fprintf(stderr,
-                 "usage: %s [global|town|swamp|buildings|targetpractice] <out.png> [yaw degrees] [pitch degrees] "
-                 "[model number]\n",
-                 program);
+    std::fprintf(
+        stderr,
+        "usage: %s [global|town|swamp|buildings|targetpractice] <out.png> [yaw degrees] [pitch degrees] "
+        "[model number]\n",
+        program);
     return 2;
   }
   float yaw = (argc > 2 ? std::atof(argv[2]) : 30) * kPi / 180;

@@ -28,14 +28,14 @@ struct Looks {
   Material darkWood = Textured(Share(WoodPlanks(kDarkWood, 4, 303)));
   Material deck = Textured(Share(WoodPlanks(kOldWood, 5, 304)));
   Material redSiding = Textured(Share(WeatheredPaint(kBarnRed, kOldWood, 4, 305)));
-  Material whiteSiding = Textured(Share(WeatheredPaint(kWhitewash, kOldWood, 4, 306)));
+  Material whiteSiding = Textured(Share(WeatheredPaint(kWhitewash, {0.62f, 0.58f, 0.52f}, 4, 306)));
   Material ochreSiding = Textured(Share(WeatheredPaint(kOchre, kOldWood, 4, 307)));
   Material sageSiding = Textured(Share(WeatheredPaint(kSageGreen, kPineWood, 4, 308)));
   Material blueSiding = Textured(Share(WeatheredPaint(kDustyBlue, kOldWood, 4, 309)));
   Material mustardSiding = Textured(Share(WeatheredPaint(kMustard, kOldWood, 4, 310)));
   Material blackSiding = Textured(Share(WeatheredPaint({0.20f, 0.20f, 0.22f}, kOldWood, 4, 311)));
   Material greenSiding = Textured(Share(WeatheredPaint(kArmyGreen, kOldWood, 4, 312)));
-  Material whiteTrim = Textured(Share(WeatheredPaint(kWhitewash, kPineWood, 2, 313)));
+  Material whiteTrim = Textured(Share(WeatheredPaint(kWhitewash, {0.66f, 0.62f, 0.55f}, 2, 313)));
   Material brownTrim = Textured(Share(WeatheredPaint(kDarkWood, kOldWood, 2, 314)));
   Material shingles = Textured(Share(Shingles(kOldWood, 315)));
   Material greyShingles = Textured(Share(Shingles({0.42f, 0.40f, 0.38f}, 316)));
@@ -82,9 +82,11 @@ struct Lot {
 
   void Walls(const Material& siding, float eaves) { Add(WallBox(f, eaves), siding); }
 
+  // After Front(), if the building has one.
   void Gable(const Material& siding, const Material& roof, float eaves, float rise, float overhang = 18) {
     Add(GableFill(f, eaves, rise), siding);
-    Add(GableRoof(f, eaves, rise, overhang), roof);
+    // Behind a false front the roof stops at it.
+    Add(GableRoof(f, eaves, rise, overhang, 5, frontOut > 0 ? 0.0f : overhang), roof);
   }
 
   // A board front with a cornice along its top edge.
@@ -120,7 +122,7 @@ struct Lot {
               float h = 96) {
     Add(OnWall(Panel(w, h, 3), f, wall, across, up + h / 2, Out(wall)), glass);
     Mesh frame = Moved(Box({w + 12, 6, 7}), {0, h + 3, 3.5f});  // the cap
-    frame.Append(Moved(Box({w + 8, 4, 8}), {0, -2, 4}));         // the sill
+    frame.Append(Moved(Box({w + 8, 4, 8}), {0, -2, 4}));        // the sill
     Add(BoxMapped(OnWall(frame, f, wall, across, up, Out(wall))), trim);
   }
 
@@ -129,7 +131,8 @@ struct Lot {
   }
 
   // Two doors side by side.
-  void DoubleDoor(Wall wall, float across, const Material& door, float w = 120, float h = 190, float up = 12) {
+  void DoubleDoor(Wall wall, float across, const Material& door, float w = 120, float h = 190,
+                  float up = 12) {
     Door(wall, across - w / 4, door, w / 2, h, up);
     Door(wall, across + w / 4, door, w / 2, h, up);
   }
@@ -150,8 +153,8 @@ Model Saloon(const Looks& l, bool shotUp) {
   Lot lot(shotUp ? "saloon, shot up" : "saloon", 400, 420);
   const float eaves = 430;
   lot.Walls(l.redSiding, eaves);
-  lot.Gable(l.redSiding, l.shingles, eaves, 60);
   lot.Front(l.redSiding, l.whiteTrim, 560, FrontTop::kStepped);
+  lot.Gable(l.redSiding, l.shingles, eaves, 60);
   lot.Balcony(l.deck, l.whiteTrim, l.whiteTrim, 110, 230, 5);
   const Material& glass = shotUp ? l.windowBroken : l.window;
   for (float x : {-150.0f, -90.0f, 90.0f, 150.0f}) lot.Window(Wall::kFront, x, 60, glass, l.whiteTrim);
@@ -182,11 +185,12 @@ Model Bank(const Looks& l) {
   const float eaves = 320;
   lot.Walls(l.bricks, eaves);
   lot.Add(Moved(Box({lot.f.width + 16, 14, lot.f.depth + 16}), {0, eaves + 7, 0}), l.sandstone);  // cornice
-  lot.Add(Moved(Box({lot.f.width + 4, 26, lot.f.depth + 4}), {0, eaves + 27, 0}), l.bricks);     // parapet
-  lot.Add(Moved(Box({lot.f.width - 16, 4, lot.f.depth - 16}), {0, eaves + 41, 0}), l.tar);       // roof
+  lot.Add(Moved(Box({lot.f.width + 4, 26, lot.f.depth + 4}), {0, eaves + 27, 0}), l.bricks);      // parapet
+  lot.Add(Moved(Box({lot.f.width - 16, 4, lot.f.depth - 16}), {0, eaves + 41, 0}), l.tar);        // roof
   for (float x : {-176.0f, 176.0f})
-    lot.Add(Moved(Box({22, eaves, 12}), {x - (x > 0 ? 11 : -11), eaves / 2, -196}), l.sandstone);  // pilasters
-  lot.Add(Moved(Box({170, 10, 50}), {0, 5, -215}), l.sandstone);                                  // steps
+    lot.Add(Moved(Box({22, eaves, 12}), {x - (x > 0 ? 11 : -11), eaves / 2, -196}),
+            l.sandstone);                                         // pilasters
+  lot.Add(Moved(Box({170, 10, 50}), {0, 5, -215}), l.sandstone);  // steps
   lot.Add(Moved(Box({130, 10, 28}), {0, 15, -204}), l.sandstone);
   lot.DoubleDoor(Wall::kFront, 0, l.doorGreen, 120, 196, 20);
   for (float x : {-120.0f, 120.0f}) lot.Window(Wall::kFront, x, 70, l.windowGreen, l.sandstone, 62, 130);
@@ -202,8 +206,8 @@ Model GeneralStore(const Looks& l) {
   Lot lot("general store", 440, 380);
   const float eaves = 250;
   lot.Walls(l.ochreSiding, eaves);
-  lot.Gable(l.ochreSiding, l.shingles, eaves, 80);
   lot.Front(l.ochreSiding, l.brownTrim, 360, FrontTop::kStepped);
+  lot.Gable(l.ochreSiding, l.shingles, eaves, 80);
   lot.Porch(l.deck, l.brownTrim, l.tin, 100, 210, 5);
   lot.DoubleDoor(Wall::kFront, 0, l.doorGreen, 110, 186);
   for (float x : {-140.0f, 140.0f}) lot.Window(Wall::kFront, x, 45, l.windowDark, l.brownTrim, 120, 120);
@@ -233,8 +237,8 @@ Model SheriffsOffice(const Looks& l) {
   Lot lot("sheriff's office", 320, 320);
   const float eaves = 235;
   lot.Walls(l.sageSiding, eaves);
-  lot.Gable(l.sageSiding, l.shingles, eaves, 70);
   lot.Front(l.sageSiding, l.whiteTrim, 340, FrontTop::kPeaked);
+  lot.Gable(l.sageSiding, l.shingles, eaves, 70);
   lot.Porch(l.deck, l.whiteTrim, l.shingles, 90, 205, 3);
   lot.Door(Wall::kFront, -60, l.doorBrown);
   lot.Window(Wall::kFront, 70, 60, l.window, l.whiteTrim, 70, 96);
@@ -278,8 +282,8 @@ Model Hotel(const Looks& l) {
   Lot lot("hotel", 460, 400);
   const float eaves = 450;
   lot.Walls(l.blueSiding, eaves);
-  lot.Gable(l.blueSiding, l.greyShingles, eaves, 60);
   lot.Front(l.blueSiding, l.whiteTrim, 570, FrontTop::kRounded);
+  lot.Gable(l.blueSiding, l.greyShingles, eaves, 60);
   lot.Balcony(l.deck, l.whiteTrim, l.whiteTrim, 110, 235, 6);
   lot.DoubleDoor(Wall::kFront, 0, l.doorRed, 120, 190);
   for (float x : {-170.0f, -100.0f, 100.0f, 170.0f}) lot.Window(Wall::kFront, x, 60, l.window, l.whiteTrim);
@@ -309,7 +313,8 @@ Model LiveryStable(const Looks& l) {
     lot.Add(BoxMapped(OnWall(brace, lot.f, Wall::kFront, side * 50, 105)), l.whiteTrim);
   }
   lot.Add(OnWall(Panel(80, 90, 3), lot.f, Wall::kFront, 0, eaves + 35), l.doorway);  // hayloft
-  lot.Add(OnWall(Moved(Box({12, 12, 60}), {0, 0, 30}), lot.f, Wall::kFront, 0, eaves + rise - 30), l.darkWood);
+  lot.Add(OnWall(Moved(Box({12, 12, 60}), {0, 0, 30}), lot.f, Wall::kFront, 0, eaves + rise - 30),
+          l.darkWood);
   lot.Sign(Wall::kFront, 0, 236, 220, 44, "LIVERY", kIvory, kBarnRed, 346);
   for (float z : {-140.0f, 0.0f, 140.0f}) {
     lot.Add(OnWall(Panel(60, 50, 3), lot.f, Wall::kLeft, z, 170), l.doorway);
@@ -344,12 +349,16 @@ Model Church(const Looks& l) {
   lot.Add(Moved(Box({104, 90, 104}), {0, 499, tz}), l.whiteSiding);
   lot.Add(Moved(Box({120, 10, 120}), {0, 549, tz}), l.whiteTrim);
   for (int side = 0; side < 4; side++)
-    lot.Add(RotatedY(Moved(Panel(44, 64, 2), {0, 502, 52}), float(side) * kPi / 2 + kPi), l.doorway);
+    lot.Add(Moved(RotatedY(Moved(Panel(44, 64, 2), {0, 502, 52}), float(side) * kPi / 2), {0, 0, tz}),
+            l.doorway);
   Mesh spire = RotatedY(Cone(84, 170, 4), kPi / 4);
   lot.Add(BoxUV(Translate(spire, {0, 554, tz})), l.greyShingles);
   Mesh cross = Moved(Box({6, 50, 6}), {0, 749, tz});
   cross.Append(Moved(Box({30, 6, 6}), {0, 758, tz}));
   lot.Add(cross, Textured(Share(Metal(kGold, 348))));
+  // The door and a window on the steeple's front, which stands 90 before the front wall.
+  const float towerFront = -tz + 60 - lot.f.depth / 2;
+  lot.frontOut = towerFront;
   lot.DoubleDoor(Wall::kFront, 0, l.doorBrown, 90, 170, 0);
   // Pointed windows down both sides and over the door.
   Material glass = Once(Share(WindowPicture(kDustyBlue * 0.8f, kBarnRed, false, 349)));
@@ -364,7 +373,7 @@ Model Church(const Looks& l) {
   }
   Mesh rose = Extrude(PointedArch(40, 90), 3);
   MapOnce(Translate(rose, {0, 0, 1.5f}), {0, 45, 3}, {1, 0, 0}, {0, 1, 0}, 40, 90);
-  lot.Add(OnWall(rose, lot.f, Wall::kFront, 0, 290, 60), glass);
+  lot.Add(OnWall(rose, lot.f, Wall::kFront, 0, 260, towerFront), glass);
   lot.Add(Moved(Box({140, 10, 40}), {0, 5, tz - 70}), l.deck);  // the step
   return lot.model;
 }
@@ -409,8 +418,8 @@ Model Barber(const Looks& l) {
   Lot lot("barber", 240, 280);
   const float eaves = 225;
   lot.Walls(l.blueSiding, eaves);
-  lot.Gable(l.blueSiding, l.shingles, eaves, 60);
   lot.Front(l.blueSiding, l.whiteTrim, 310, FrontTop::kRounded);
+  lot.Gable(l.blueSiding, l.shingles, eaves, 60);
   lot.Door(Wall::kFront, -50, l.doorRed);
   lot.Window(Wall::kFront, 55, 55, l.window, l.whiteTrim, 80, 100);
   lot.Window(Wall::kRight, 0, 60, l.window, l.whiteTrim);
@@ -437,8 +446,8 @@ Model Undertaker(const Looks& l) {
   Lot lot("undertaker", 280, 320);
   const float eaves = 235;
   lot.Walls(l.blackSiding, eaves);
-  lot.Gable(l.blackSiding, l.greyShingles, eaves, 70);
   lot.Front(l.blackSiding, l.whiteTrim, 330, FrontTop::kPeaked);
+  lot.Gable(l.blackSiding, l.greyShingles, eaves, 70);
   lot.Door(Wall::kFront, -55, l.doorBlack);
   lot.Window(Wall::kFront, 60, 60, l.windowDark, l.whiteTrim, 70, 100);
   lot.Window(Wall::kLeft, 0, 60, l.windowDark, l.whiteTrim);
@@ -475,7 +484,8 @@ Model WaterTower(const Looks& l) {
   m.Merge(Moved(BarrelHoops(tank, {12, 45, 80, 110}, 16), {0, legTop + 10, 0}), l.iron);
   m.Merge(BoxMapped(Moved(Cone(104, 60, 16), {0, legTop + 128, 0})), l.shingles);
   Mesh ladder;
-  for (float x : {-14.0f, 14.0f}) ladder.Append(Tube({{x, 0, -spread - 6}, {x, legTop + 10, -top - 16}}, {2.5f, 2.5f}, 4));
+  for (float x : {-14.0f, 14.0f})
+    ladder.Append(Tube({{x, 0, -spread - 6}, {x, legTop + 10, -top - 16}}, {2.5f, 2.5f}, 4));
   for (int i = 1; i < 12; i++) {
     float t = float(i) / 12;
     ladder.Append(Moved(Box({28, 3, 3}), {0, t * (legTop + 10), -spread - 6 + t * (spread - top - 10)}));
@@ -574,8 +584,8 @@ Model PostOffice(const Looks& l) {
   Lot lot("post office", 300, 320);
   const float eaves = 235;
   lot.Walls(l.mustardSiding, eaves);
-  lot.Gable(l.mustardSiding, l.shingles, eaves, 70);
   lot.Front(l.mustardSiding, l.brownTrim, 320, FrontTop::kFlat);
+  lot.Gable(l.mustardSiding, l.shingles, eaves, 70);
   lot.Porch(l.deck, l.brownTrim, l.tin, 90, 205, 4);
   lot.Door(Wall::kFront, 0, l.doorGreen);
   for (float x : {-95.0f, 95.0f}) lot.Window(Wall::kFront, x, 60, l.windowGreen, l.brownTrim);
@@ -613,8 +623,14 @@ std::vector<Model> BuildBuildingModels() {
   models[BUILDING_ObjType_Outhouse] = Outhouse(l);
   models[BUILDING_ObjType_PostOffice] = PostOffice(l);
   models[BUILDING_ObjType_SaloonShotUp] = Saloon(l, true);
-  for (const Model& m : models)
+  for (Model& m : models) {
     if (m.parts.empty()) throw std::logic_error("building model missing");
+    // Buildings sit on their bottom; splayed legs and the like must not reach below y 0.
+    Mesh all;
+    for (const Part& p : m.parts) all.Append(p.mesh);
+    const float bottom = MeshBounds(all).min.y;
+    for (Part& p : m.parts) Translate(p.mesh, {0, -bottom, 0});
+  }
   return models;
 }
 

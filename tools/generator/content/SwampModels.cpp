@@ -81,7 +81,8 @@ Mesh Roots(int count, float radius, float reach, float thick, Rng& rng) {
   for (int i = 0; i < count; i++) {
     float a = (float(i) + rng.Range(0, 0.6f)) * 2 * kPi / float(count);
     Vec3 out = {std::sin(a), 0, std::cos(a)};
-    m.Append(Tube({out * (radius * 0.5f) + Vec3{0, thick * 2.5f, 0}, out * (radius + reach * 0.45f) + Vec3{0, thick * 0.6f, 0},
+    m.Append(Tube({out * (radius * 0.5f) + Vec3{0, thick * 2.5f, 0},
+                   out * (radius + reach * 0.45f) + Vec3{0, thick * 0.6f, 0},
                    out * (radius + reach) + Vec3{0, -thick, 0}},
                   {thick, thick * 0.7f, thick * 0.3f}, 5));
   }
@@ -91,8 +92,12 @@ Mesh Roots(int count, float radius, float reach, float thick, Rng& rng) {
 // A trunk flared at its foot: a lathe with a wobbling outline.
 Mesh FlaredTrunk(float radius, float height, float flare, uint32_t seed) {
   Noise wobble(seed, 6, 1);
-  Mesh m = Lathe({{0, -4}, {radius * flare, -4}, {radius * (1 + (flare - 1) * 0.35f), height * 0.12f},
-                  {radius, height * 0.3f}, {radius * 0.8f, height}, {0, height}},
+  Mesh m = Lathe({{0, -4},
+                  {radius * flare, -4},
+                  {radius * (1 + (flare - 1) * 0.35f), height * 0.12f},
+                  {radius, height * 0.3f},
+                  {radius * 0.8f, height},
+                  {0, height}},
                  10);
   return std::move(Deform(m, [&](Vec3 p) {
     float a = std::atan2(p.x, p.z) / (2 * kPi) + 0.5f, k = 0.8f + 0.4f * wobble.Fractal(a * 6, 0.5f, 2);
@@ -123,7 +128,8 @@ Model MossyRock(const Looks& l, const char* name, Vec3 size, uint32_t seed, int 
     Rng rng(seed + 7 * uint32_t(i));
     Vec3 s = size * rng.Range(0.4f, 0.6f);
     float a = rng.Range(0, 2 * kPi);
-    rock.Append(Moved(Rock(s, seed + uint32_t(i), 1), {std::sin(a) * size.x * 0.45f, 0, std::cos(a) * size.z * 0.45f}));
+    rock.Append(Moved(Rock(s, seed + uint32_t(i), 1),
+                      {std::sin(a) * size.x * 0.45f, 0, std::cos(a) * size.z * 0.45f}));
   }
   Model m(name);
   m.Add(std::move(rock), AtScale(Textured(seed % 2 ? l.mossyRock : l.mossyDark), 2.5f));
@@ -142,7 +148,8 @@ Model Reeds() {
     heads.Append(Tube({top - Vec3{lean * 0.1f, 24, 0}, top}, {3.5f, 3.5f}, 6));
   }
   Model m("reeds");
-  m.Add(std::move(blades), Colour({0.36f, 0.46f, 0.20f})).Add(BoxMapped(stems), Colour({0.40f, 0.44f, 0.22f}));
+  m.Add(std::move(blades), Colour({0.36f, 0.46f, 0.20f}))
+      .Add(BoxMapped(stems), Colour({0.40f, 0.44f, 0.22f}));
   m.Add(BoxMapped(heads), Colour({0.36f, 0.22f, 0.12f}));
   return m;
 }
@@ -153,7 +160,8 @@ Model RottenLog(const Looks& l) {
   Mesh log = Tube({{-22, 5, 0}, {-8, 6, 1}, {6, 5.5f, -1}, {22, 4.5f, 0}}, {6, 6.2f, 5.8f, 5.2f}, 9);
   log.Append(Tube({{2, 9, 0}, {6, 15, -3}, {8, 18, -4}}, {2, 1.4f, 0.5f}, 5));  // a broken branch
   Mesh moss;
-  for (float x : {-14.0f, 0.0f, 12.0f}) moss.Append(Moved(Scaled(Sphere(1, 7, 4), {7, 2.2f, 5}), {x, 10.5f, rng.Range(-1, 1)}));
+  for (float x : {-14.0f, 0.0f, 12.0f})
+    moss.Append(Moved(Scaled(Sphere(1, 7, 4), {7, 2.2f, 5}), {x, 10.5f, rng.Range(-1, 1)}));
   Mesh ends;  // the pale rotten heartwood at both ends
   ends.Append(Moved(RotatedZ(Cylinder(4.6f, 1, 8), kPi / 2), {-22, 5, 0}));
   ends.Append(Moved(RotatedZ(Cylinder(4, 1, 8), -kPi / 2), {22, 4.5f, 0}));
@@ -171,10 +179,13 @@ Model Toadstools() {
     float a = float(i) * 2.2f, r = i == 0 ? 0 : rng.Range(5, 9), k = sizes[i];
     Vec3 at = {r * std::sin(a), 0, r * std::cos(a)};
     stems.Append(Moved(Lathe({{0, 0}, {2.2f * k, 0}, {1.6f * k, 10 * k}, {0, 10 * k}}, 7), at));
-    caps.Append(Moved(Lathe({{0, 9 * k}, {6 * k, 9 * k}, {6.2f * k, 10.5f * k}, {4.5f * k, 13 * k}, {0, 14 * k}}, 9, true), at));
+    caps.Append(Moved(
+        Lathe({{0, 9 * k}, {6 * k, 9 * k}, {6.2f * k, 10.5f * k}, {4.5f * k, 13 * k}, {0, 14 * k}}, 9, true),
+        at));
     for (int s = 0; s < 4; s++) {
       float b = float(s) * kPi / 2 + a;
-      spots.Append(Moved(Sphere(0.8f * k, 4, 3), at + Vec3{3.6f * k * std::sin(b), 12.3f * k, 3.6f * k * std::cos(b)}));
+      spots.Append(Moved(Sphere(0.8f * k, 4, 3),
+                         at + Vec3{3.6f * k * std::sin(b), 12.3f * k, 3.6f * k * std::cos(b)}));
     }
   }
   Model m("toadstools");
@@ -192,8 +203,9 @@ Model DeadTree(const Looks& l) {
   struct Bough {
     float y, angle, length, radius, lift;
   };
-  for (Bough b : {Bough{26, 0.3f, 26, 2.2f, 0.25f}, Bough{32, 2.4f, 24, 2.0f, 0.3f}, Bough{38, 4.3f, 20, 1.7f, 0.35f},
-                  Bough{44, 1.3f, 22, 1.6f, 0.5f}, Bough{45, 3.4f, 16, 1.3f, 0.45f}}) {
+  for (Bough b :
+       {Bough{26, 0.3f, 26, 2.2f, 0.25f}, Bough{32, 2.4f, 24, 2.0f, 0.3f}, Bough{38, 4.3f, 20, 1.7f, 0.35f},
+        Bough{44, 1.3f, 22, 1.6f, 0.5f}, Bough{45, 3.4f, 16, 1.3f, 0.45f}}) {
     std::vector<Vec3> path;
     Vec3 dir = {std::sin(b.angle), 0.5f, std::cos(b.angle)};
     wood.Append(Limb({0, b.y, 0}, dir, b.length, b.radius, 0.3f, 6, 0.35f, b.lift * 0.2f, rng, 6, &path));
@@ -217,7 +229,8 @@ Model LanternPole(const Looks& l) {
   lamp.Append(Moved(Cone(3.6f, 3, 8), {0, 8, 0}));
   lamp.Append(Moved(Box({0.6f, 6, 0.6f}), {0, 12, 0}));
   for (int i = 0; i < 4; i++)
-    lamp.Append(Moved(Box({0.6f, 7, 0.6f}), {2.6f * std::sin(i * kPi / 2 + 0.8f), 4.5f, 2.6f * std::cos(i * kPi / 2 + 0.8f)}));
+    lamp.Append(Moved(Box({0.6f, 7, 0.6f}),
+                      {2.6f * std::sin(i * kPi / 2 + 0.8f), 4.5f, 2.6f * std::cos(i * kPi / 2 + 0.8f)}));
   Mesh glow = Moved(Cylinder(2.3f, 7, 8), {0, 1, 0});
   for (Mesh* p : {&lamp, &glow}) Translate(*p, {18, 52, 0});
   Model m("lantern pole");
@@ -255,8 +268,10 @@ Model StiltShack(const Looks& l) {
   Mesh walls = Moved(WallBox(f, 110), {0, floor + 8, 0});
   Mesh roof = Moved(ShedRoof(f, 130, 105, 16), {0, floor + 8, 0});
   Mesh ladder;
-  for (float x : {-12.0f, 12.0f}) ladder.Append(Moved(RotatedX(Box({4, 92, 4}), 0.3f), {x + 40, floor / 2 - 4, -122}));
-  for (int i = 0; i < 6; i++) ladder.Append(Moved(Box({28, 3, 3}), {40, 8 + float(i) * 12.5f, -112 - float(i) * 3.8f}));
+  for (float x : {-12.0f, 12.0f})
+    ladder.Append(Moved(RotatedX(Box({4, 92, 4}), 0.3f), {x + 40, floor / 2 - 4, -122}));
+  for (int i = 0; i < 6; i++)
+    ladder.Append(Moved(Box({28, 3, 3}), {40, 8 + float(i) * 12.5f, -112 - float(i) * 3.8f}));
   Mesh rail = Moved(Railing(190, 36, 20), {0, floor + 8, -106});
   Model m("shack on stilts");
   m.Add(BoxMapped(stilts), Textured(l.darkWood)).Add(BoxMapped(deck), Textured(l.oldWood));
@@ -264,7 +279,8 @@ Model StiltShack(const Looks& l) {
   m.Add(BoxMapped(ladder), Textured(l.oldWood));
   m.Merge(rail, Textured(l.oldWood));
   m.Add(OnWall(Panel(60, 100, 2), f, Wall::kFront, -40, floor + 58), Once(Share(DoorwayPicture(590))));
-  m.Add(OnWall(Panel(44, 40, 2), f, Wall::kFront, 45, floor + 75), Once(Share(WindowPicture(kDarkWood, kSpanishMoss, true, 591))));
+  m.Add(OnWall(Panel(44, 40, 2), f, Wall::kFront, 45, floor + 75),
+        Once(Share(WindowPicture(kDarkWood, kSpanishMoss, true, 591))));
   return m;
 }
 
@@ -275,17 +291,18 @@ Model Cypress(const Looks& l) {
   Mesh wood = FlaredTrunk(16, 210, 2.2f, 601);
   Deform(wood, [](Vec3 p) { return Vec3{p.x + 0.0004f * p.y * p.y, p.y, p.z}; });
   CylindricalUV(wood, 16);
-  Mesh leaves, strands;
+  Mesh boughs, leaves, strands;  // the boughs apart from the trunk: each mesh under 1000 points
   std::vector<Vec3> hangFrom;
   for (int i = 0; i < 5; i++) {
     float a = float(i) * 2 * kPi / 5 + rng.Range(0, 0.6f), y = rng.Range(150, 205);
     std::vector<Vec3> path;
-    wood.Append(Limb({0.0004f * y * y, y, 0}, {std::sin(a), 0.35f, std::cos(a)}, rng.Range(70, 100), 6, 1.5f, 5, 0.3f,
-                     -0.02f, rng, 5, &path));
+    boughs.Append(Limb({0.0004f * y * y, y, 0}, {std::sin(a), 0.35f, std::cos(a)}, rng.Range(70, 100), 6,
+                       1.5f, 5, 0.3f, -0.02f, rng, 5, &path));
     for (size_t k = 2; k < path.size(); k++) {
       Mesh clump = Scaled(Sphere(1, 7, 4), {rng.Range(26, 36), rng.Range(10, 15), rng.Range(26, 36)});
       leaves.Append(Translate(clump, path[k] + Vec3{0, 8, 0}));
-      for (int s = 0; s < 3; s++) hangFrom.push_back(path[k] + Vec3{rng.Signed() * 18, -2, rng.Signed() * 18});
+      for (int s = 0; s < 2; s++)
+        hangFrom.push_back(path[k] + Vec3{rng.Signed() * 18, -2, rng.Signed() * 18});
     }
   }
   leaves.Append(Moved(Scaled(Sphere(1, 8, 5), {40, 26, 40}), {18, 228, 0}));  // the crown
@@ -297,7 +314,8 @@ Model Cypress(const Looks& l) {
   }
   wood.Append(BoxMapped(knees));
   Model m("moss-hung cypress");
-  m.Add(std::move(wood), Textured(l.bark)).Add(BoxMapped(leaves), Textured(l.leaves));
+  m.Add(std::move(wood), Textured(l.bark)).Add(std::move(boughs), Textured(l.bark));
+  m.Add(BoxMapped(leaves), Textured(l.leaves));
   m.Add(std::move(strands), Textured(l.hangingMoss));
   return m;
 }
@@ -305,20 +323,22 @@ Model Cypress(const Looks& l) {
 // A fallen tree with its root plate torn up, about 44 long (item 26, scale 12, tilted).
 Model FallenTree(const Looks& l) {
   Rng rng(610);
-  Mesh wood = Tube({{-18, 3.6f, 0}, {-6, 3.4f, 0.5f}, {8, 3.2f, -0.5f}, {24, 2.8f, 0}}, {3.4f, 3.2f, 2.9f, 2.4f}, 9);
+  Mesh wood =
+      Tube({{-18, 3.6f, 0}, {-6, 3.4f, 0.5f}, {8, 3.2f, -0.5f}, {24, 2.8f, 0}}, {3.4f, 3.2f, 2.9f, 2.4f}, 9);
   wood.Append(Tube({{6, 5, 0}, {9, 9, -3}, {12, 12, -4}}, {1.0f, 0.7f, 0.2f}, 5));
   wood.Append(Tube({{16, 4, 1}, {20, 6, 6}, {23, 6.5f, 9}}, {0.9f, 0.6f, 0.2f}, 5));
-  Mesh plate = Scaled(Sphere(1, 10, 5), {2.5f, 9, 9});
-  Translate(plate, {-20, 6.5f, 0});
+  Mesh plate = Scaled(Sphere(1, 10, 5), {2.5f, 8, 8});
+  Translate(plate, {-20, 8, 0});
   Mesh roots;
   for (int i = 0; i < 7; i++) {
     float a = float(i) * 2 * kPi / 7;
     Vec3 out = {0, std::cos(a), std::sin(a)};
-    roots.Append(Tube({Vec3{-20, 6.5f, 0} + out * 6, Vec3{-23, 6.5f, 0} + out * 11}, {1, 0.2f}, 4));
+    roots.Append(Tube({Vec3{-20, 8, 0} + out * 5.5f, Vec3{-23, 8, 0} + out * 8.8f}, {1, 0.2f}, 4));
   }
   plate.Append(roots);
   Model m("fallen tree");
-  m.Add(std::move(wood), AtScale(Textured(l.bark), 12)).Add(BoxMapped(plate), AtScale(Textured(l.cutWood), 12));
+  m.Add(std::move(wood), AtScale(Textured(l.bark), 12))
+      .Add(BoxMapped(plate), AtScale(Textured(l.cutWood), 12));
   return m;
 }
 
@@ -354,10 +374,12 @@ Model Skiff(const Looks& l) {
 
 // A squat carved stone head 130 tall, half swallowed by moss (scale 1, on the ground).
 Model StoneIdol(const Looks& l) {
-  Mesh head = Loft({{-42, -36}, {42, -36}, {42, 36}, {-42, 36}}, 0, {{-34, -30}, {34, -30}, {34, 30}, {-34, 30}}, 120);
-  head.Append(Moved(Box({80, 14, 12}), {0, 86, -32}));          // the brow
-  head.Append(Moved(Loft({{-9, -6}, {9, -6}, {0, 6}}, 0, {{-4, -4}, {4, -4}, {0, 4}}, 30), {0, 46, -36}));  // the nose
-  head.Append(Moved(Box({96, 14, 84}), {0, 127, 0}));           // a flat crown
+  Mesh head = Loft({{-42, -36}, {42, -36}, {42, 36}, {-42, 36}}, 0,
+                   {{-34, -30}, {34, -30}, {34, 30}, {-34, 30}}, 120);
+  head.Append(Moved(Box({80, 14, 12}), {0, 86, -32}));  // the brow
+  head.Append(Moved(Loft({{-9, -6}, {9, -6}, {0, 6}}, 0, {{-4, -4}, {4, -4}, {0, 4}}, 30),
+                    {0, 46, -36}));                    // the nose
+  head.Append(Moved(Box({96, 14, 84}), {0, 127, 0}));  // a flat crown
   Mesh dark;
   for (float x : {-18.0f, 18.0f}) dark.Append(Moved(Box({20, 12, 6}), {x, 72, -33}));
   dark.Append(Moved(Box({40, 8, 6}), {0, 32, -35}));
@@ -375,7 +397,8 @@ Model CrateStack(const Looks& l) {
     Mesh b = Moved(Box({size - 3, size - 3, size - 3}), {0, size / 2, 0});
     Mesh frame;
     for (float sx : {-1.0f, 1.0f})
-      for (float sz : {-1.0f, 1.0f}) frame.Append(Moved(Box({5, size, 5}), {sx * (size / 2 - 2.5f), size / 2, sz * (size / 2 - 2.5f)}));
+      for (float sz : {-1.0f, 1.0f})
+        frame.Append(Moved(Box({5, size, 5}), {sx * (size / 2 - 2.5f), size / 2, sz * (size / 2 - 2.5f)}));
     for (float y : {2.5f, size - 2.5f}) frame.Append(Moved(Box({size + 0.2f, 5, size + 0.2f}), {0, y, 0}));
     boards.Append(Translate(RotateY(b, turn), at)), battens.Append(Translate(RotateY(frame, turn), at));
   };
@@ -419,6 +442,8 @@ std::vector<Model> BuildSwampModels() {
   return models;
 }
 
-void WriteSwampModels(DataFolder& data) { data.Write("models/swamp.km3d", WriteModelFile(BuildSwampModels())); }
+void WriteSwampModels(DataFolder& data) {
+  data.Write("models/swamp.km3d", WriteModelFile(BuildSwampModels()));
+}
 
 }  // namespace gen

@@ -24,7 +24,7 @@ namespace {
 
 using namespace palette;
 
-constexpr float kArenaScale = 895.5f;     // model units to world units
+constexpr float kArenaScale = 895.5f;          // model units to world units
 constexpr float kFloorY = -700 / kArenaScale;  // world y 0 seen from the camera's height
 
 // A material for an arena piece: its texture repeats every `worldSize` world units.
@@ -94,9 +94,11 @@ Model TownArena() {
   const float buildingR = 6.5f;
   Rng rng(702);
   for (int i = 0; i < 9; i++) {
-    float a = float(i) * 2 * kPi / 9 + rng.Range(-0.15f, 0.15f), w = rng.Range(0.3f, 0.5f), h = rng.Range(0.28f, 0.45f);
+    float a = float(i) * 2 * kPi / 9 + rng.Range(-0.15f, 0.15f), w = rng.Range(0.3f, 0.5f),
+          h = rng.Range(0.28f, 0.45f);
     fronts.Append(FacingCentre(Moved(Box({w, h, 0.3f}), {0, kFloorY + h / 2, 0.15f}), buildingR, a));
-    roofs.Append(FacingCentre(Moved(Box({w * 0.9f, 0.05f, 0.32f}), {0, kFloorY + h * 0.75f, 0.3f}), buildingR, a));
+    roofs.Append(
+        FacingCentre(Moved(Box({w * 0.9f, 0.05f, 0.32f}), {0, kFloorY + h * 0.75f, 0.3f}), buildingR, a));
   }
   Model m("town arena");
   m.Add(SkyDome(10, 0.3f, 24, 10), ArenaSky(look));
@@ -121,13 +123,15 @@ Model SwampArena() {
   Rng rng(712);
   Mesh wood, reeds;
   for (int i = 0; i < 14; i++) {
-    float a = float(i) * 2 * kPi / 14 + rng.Range(-0.1f, 0.1f), r = rng.Range(3.8f, 6.5f), h = rng.Range(0.35f, 0.6f);
+    float a = float(i) * 2 * kPi / 14 + rng.Range(-0.1f, 0.1f), r = rng.Range(3.8f, 6.5f),
+          h = rng.Range(0.35f, 0.6f);
     Vec3 foot = {r * std::sin(a), kFloorY - 0.01f, -r * std::cos(a)};
     std::vector<Vec3> path;
     wood.Append(Limb(foot, {0, 1, 0}, h, 0.025f, 0.008f, 4, 0.15f, 0.05f, rng, 5, &path));
     for (size_t k : {size_t(2), size_t(3)}) {
       float b = rng.Range(0, 2 * kPi);
-      wood.Append(Limb(path[k], {std::sin(b), 0.7f, std::cos(b)}, h * 0.4f, 0.01f, 0.003f, 3, 0.3f, 0.05f, rng, 4));
+      wood.Append(
+          Limb(path[k], {std::sin(b), 0.7f, std::cos(b)}, h * 0.4f, 0.01f, 0.003f, 3, 0.3f, 0.05f, rng, 4));
     }
   }
   for (int i = 0; i < 40; i++) {
@@ -163,18 +167,21 @@ Image CrateFace(Rgb wood, Mark mark, uint32_t seed) {
       float u = (x + 0.5f) / n - 0.5f, v = (y + 0.5f) / n - 0.5f;
       if (mark == Mark::kBolt) {
         // A zig-zag lightning bolt (even-odd point in polygon), on a blue panel.
-        static const float kBolt[][2] = {{0.10f, -0.40f}, {-0.17f, 0.05f}, {0.0f, 0.05f}, {-0.10f, 0.40f},
+        static const float kBolt[][2] = {{0.10f, -0.40f}, {-0.17f, 0.05f}, {0.0f, 0.05f},  {-0.10f, 0.40f},
                                          {0.19f, -0.07f}, {0.02f, -0.07f}, {0.14f, -0.40f}};
         bool inBolt = false;
         for (size_t i = 0, j = std::size(kBolt) - 1; i < std::size(kBolt); j = i++)
           if ((kBolt[i][1] > v) != (kBolt[j][1] > v) &&
               u < kBolt[i][0] + (kBolt[j][0] - kBolt[i][0]) * (v - kBolt[i][1]) / (kBolt[j][1] - kBolt[i][1]))
             inBolt = !inBolt;
-        if (inBolt) img.Set(x, y, {0.98f, 0.82f, 0.12f});
-        else if (edge >= batten && std::max(std::fabs(u), std::fabs(v)) < 0.36f) img.Set(x, y, kDustyBlue * 0.7f);
+        if (inBolt)
+          img.Set(x, y, {0.98f, 0.82f, 0.12f});
+        else if (edge >= batten && std::max(std::fabs(u), std::fabs(v)) < 0.36f)
+          img.Set(x, y, kDustyBlue * 0.7f);
       }
     }
-  if (mark == Mark::kTnt) PaintText(img, "TNT", (n - TextWidth("TNT", 8)) / 2, (n - TextHeight(8)) / 2, 8, kIvory);
+  if (mark == Mark::kTnt)
+    PaintText(img, "TNT", (n - TextWidth("TNT", 8)) / 2, (n - TextHeight(8)) / 2, 8, kIvory);
   return img;
 }
 
@@ -209,7 +216,8 @@ Model TntKeg() {
 
 Model Hourglass() {
   // An hourglass 36 tall: wooden ends, three posts, a glass waist with sand in its lower bulb.
-  Mesh glass = Lathe({{0, -13}, {8, -13}, {9, -8}, {6, -3}, {1.5f, 0}, {6, 3}, {9, 8}, {8, 13}, {0, 13}}, 12, true);
+  Mesh glass =
+      Lathe({{0, -13}, {8, -13}, {9, -8}, {6, -3}, {1.5f, 0}, {6, 3}, {9, 8}, {8, 13}, {0, 13}}, 12, true);
   Mesh sand = Lathe({{0, -12.5f}, {7.6f, -12.5f}, {8, -8}, {5, -4}, {0, -2}}, 12, true);
   sand.Append(Lathe({{0, 6}, {6.5f, 6}, {8.4f, 9}, {7.6f, 12.4f}, {0, 12.4f}}, 12, true));
   Mesh wood = Moved(Cylinder(12, 4, 12), {0, -18, 0});
@@ -231,7 +239,8 @@ Model Hourglass() {
 Image BoneTexture(uint32_t seed) {
   Noise grime(seed, 4), pores(seed ^ 7u, 32);
   return Procedural(kTextureSize, [&](float u, float v) {
-    float s = 0.9f + 0.12f * pores.At(u * 32, v * 32) - 0.25f * std::max(0.0f, grime.Fractal(u * 4, v * 4, 3) - 0.55f);
+    float s = 0.9f + 0.12f * pores.At(u * 32, v * 32) -
+              0.25f * std::max(0.0f, grime.Fractal(u * 4, v * 4, 3) - 0.55f);
     return Rgb{0.96f, 0.94f, 0.88f} * s;
   });
 }
@@ -245,7 +254,8 @@ Model DeathSkull() {
     return Vec3{p.x * 15 * k, p.y * 16 + 4, p.z * 18};
   });
   Mesh jaw = Moved(BevelledBox({20, 9, 16}, 3), {0, -13, -9});
-  for (int i = 0; i < 6; i++) jaw.Append(Moved(Box({2.4f, 4, 2}), {-6.25f + 2.5f * float(i), -8, -17.5f}));  // teeth
+  for (int i = 0; i < 6; i++)
+    jaw.Append(Moved(Box({2.4f, 4, 2}), {-6.25f + 2.5f * float(i), -8, -17.5f}));  // teeth
   bone.Append(jaw);
   SmoothNormals(bone);
   PlanarUV(bone, {1, 0, 0}, {0, -1, 0});
@@ -273,7 +283,16 @@ Image BottleGlass(uint32_t seed) {
 Model GlassBottle() {
   // A green bottle 36 tall, centred on its origin; geometry 0 is the glass, its own see-through
   // material (the game adds a sphere-mapped shine).
-  Mesh glass = Lathe({{0, 0}, {6.5f, 0}, {7, 1}, {7, 19}, {5.5f, 23}, {2.4f, 26}, {2.2f, 32}, {2.8f, 33}, {2.8f, 34.5f}, {0, 34.5f}},
+  Mesh glass = Lathe({{0, 0},
+                      {6.5f, 0},
+                      {7, 1},
+                      {7, 19},
+                      {5.5f, 23},
+                      {2.4f, 26},
+                      {2.2f, 32},
+                      {2.8f, 33},
+                      {2.8f, 34.5f},
+                      {0, 34.5f}},
                      12, true);
   CylindricalUV(glass, 7);
   Mesh cork = Moved(Cylinder(2, 3.5f, 8), {0, 34.5f, 0});

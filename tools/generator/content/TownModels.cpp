@@ -138,7 +138,8 @@ Model BarrelCactus(const Looks& l) {
     flowers.Append(Moved(Scaled(Sphere(1, 6, 4), {4, 3, 4}), {9 * std::sin(a), 45, 9 * std::cos(a)}));
   }
   Model m("barrel cactus");
-  m.Add(std::move(body), AtScale(Textured(l.cactus), 0.6f)).Add(std::move(flowers), Colour({0.95f, 0.78f, 0.15f}));
+  m.Add(std::move(body), AtScale(Textured(l.cactus), 0.6f))
+      .Add(std::move(flowers), Colour({0.95f, 0.78f, 0.15f}));
   return m;
 }
 
@@ -155,7 +156,8 @@ Model HitchingRailProp(const Looks& l) {
 Model BarrelProp(const Looks& l) {
   BarrelShape s{21, 7.4f, 8.6f};
   Model m("barrel");
-  m.Add(BarrelStaves(s), AtScale(Textured(l.staves), 2)).Add(BarrelHoops(s, {2, 7, 14, 19}), AtScale(Textured(l.iron), 2));
+  m.Add(BarrelStaves(s), AtScale(Textured(l.staves), 2))
+      .Add(BarrelHoops(s, {2, 7, 14, 19}), AtScale(Textured(l.iron), 2));
   return m;
 }
 
@@ -180,7 +182,8 @@ Model Mesa(const Looks& l) {
     };
   };
   auto build = [&](float r, float h, float stretch, float seed, Vec3 at, Mesh& cliffs, Mesh& tops) {
-    Mesh cliff = Lathe({{r * 1.2f, -2}, {r * 1.04f, h * 0.14f}, {r, h * 0.2f}, {r * 0.93f, h * 0.96f}, {r * 0.9f, h}}, 16);
+    Mesh cliff = Lathe(
+        {{r * 1.2f, -2}, {r * 1.04f, h * 0.14f}, {r, h * 0.2f}, {r * 0.93f, h * 0.96f}, {r * 0.9f, h}}, 16);
     Mesh top = Lathe({{r * 0.9f, h}, {0, h + 1}}, 16);
     Deform(cliff, rugged(stretch, seed)), Deform(top, rugged(stretch, seed));
     FlatNormals(cliff);
@@ -211,7 +214,8 @@ Model WaterTrough(const Looks& l) {
   for (float x : {-24.0f, 24.0f}) boards.Append(Moved(Box({5, 6, 24}), {x, 3, 0}));  // feet
   Mesh water = Moved(Box({53, 13, 17.5f}), {0, 14.5f, 0});
   Model m("water trough");
-  m.Add(BoxMapped(boards), AtScale(Textured(l.oldWood), 2)).Add(std::move(water), Colour({0.28f, 0.42f, 0.46f}));
+  m.Add(BoxMapped(boards), AtScale(Textured(l.oldWood), 2))
+      .Add(std::move(water), Colour({0.28f, 0.42f, 0.46f}));
   return m;
 }
 
@@ -258,16 +262,20 @@ Model WalkerGunModel(const char* name, bool left, const std::shared_ptr<const Im
   Mesh barrels;
   for (int i = 0; i < 6; i++) {
     float a = float(i) * kPi / 3;
-    barrels.Append(Moved(RotatedX(Cylinder(1.3f, 30, 6), -kPi / 2), {3.2f * std::cos(a), 3.2f * std::sin(a), -8}));
+    barrels.Append(
+        Moved(RotatedX(Cylinder(1.3f, 30, 6), -kPi / 2), {3.2f * std::cos(a), 3.2f * std::sin(a), -8}));
   }
   Mesh housing = Moved(RotatedX(Cylinder(6.5f, 14, 10), -kPi / 2), {0, 0, 6});
   housing.Append(Moved(Box({10, 10, 10}), {0, 0, 8}));
   Mesh bands;
-  for (float z : {-10.0f, -26.0f}) bands.Append(Moved(RotatedX(Cylinder(5.2f, 2.5f, 10), -kPi / 2), {0, 0, z}));
+  for (float z : {-10.0f, -26.0f})
+    bands.Append(Moved(RotatedX(Cylinder(5.2f, 2.5f, 10), -kPi / 2), {0, 0, z}));
   Mesh drum = Moved(RotatedZ(Cylinder(6, 7, 10), kPi / 2), {left ? -5.0f : 12.0f, 2, 6});
   bands.Append(drum);
   Model m(name);
-  m.Add(std::move(barrels), Textured(iron)).Add(std::move(housing), Textured(iron)).Add(std::move(bands), Textured(brass));
+  m.Add(std::move(barrels), Textured(iron))
+      .Add(std::move(housing), Textured(iron))
+      .Add(std::move(bands), Textured(brass));
   return m;
 }
 
@@ -278,7 +286,7 @@ Model Wagon(const Looks& l) {
   bed.Append(Moved(Box({70, 24, 10}), {0, 112, -88}));
   Mesh running = Moved(Box({10, 10, 220}), {-30, 62, 10});
   running.Append(Moved(Box({10, 10, 220}), {30, 62, 10}));
-  running.Append(Moved(RotatedX(Box({8, 8, 140}), -0.12f), {0, 56, -150}));  // the tongue
+  running.Append(Moved(RotatedX(Box({8, 8, 140}), -0.12f), {0, 56, -150}));             // the tongue
   for (float z : {-80.0f, 95.0f}) running.Append(Moved(Box({120, 9, 9}), {0, 56, z}));  // axles
   std::vector<Vec2> arch;
   for (int i = 0; i <= 12; i++) {
@@ -297,9 +305,11 @@ Model Wagon(const Looks& l) {
   Model m("covered wagon");
   m.Add(BoxMapped(bed), Textured(l.redPaint)).Add(BoxMapped(running), Textured(l.darkWood));
   m.Add(BoxMapped(cover), Textured(l.canvas)).Add(BoxMapped(hoops), Textured(l.oldWood));
-  for (auto [x, z, r] : {std::tuple{-58.0f, -80.0f, 38.0f}, {58.0f, -80.0f, 38.0f}, {-58.0f, 95.0f, 50.0f},
+  for (auto [x, z, r] : {std::tuple{-58.0f, -80.0f, 38.0f},
+                         {58.0f, -80.0f, 38.0f},
+                         {-58.0f, 95.0f, 50.0f},
                          {58.0f, 95.0f, 50.0f}}) {
-    Wheel w = SpokedWheel(r, 7, 12);
+    Wheel w = SpokedWheel(r, 7, 8);
     for (Mesh* p : {&w.rim, &w.spokes, &w.hub}) Translate(*p, {x, r, z});
     m.Merge(w.rim, Textured(l.iron)).Merge(w.spokes, Textured(l.oldWood)).Merge(w.hub, Textured(l.darkWood));
   }
@@ -363,7 +373,8 @@ Model WalkerMissile() {
   }
   Mesh nozzle = Moved(RotatedX(Cylinder(4.5f, 6, 8), -kPi / 2), {0, 0, 51});
   Model m("walker missile");
-  m.Add(std::move(body), Textured(Share(Metal(kBarnRed, 492)))).Add(std::move(fins), Textured(Share(Metal(kBrass, 491))));
+  m.Add(std::move(body), Textured(Share(Metal(kBarnRed, 492))))
+      .Add(std::move(fins), Textured(Share(Metal(kBrass, 491))));
   m.Add(std::move(nozzle), Colour(kSoot));
   return m;
 }
@@ -384,14 +395,16 @@ std::vector<Model> BuildTownModels() {
   models[TOWN_ObjType_WaterTrough] = WaterTrough(l);
   models[TOWN_ObjType_Signpost] = Signpost(l);
   models[TOWN_ObjType_Boulder] = RockModel("boulder", {Rock({34, 26, 30}, 460, 1.5f)}, l.sandstone);
-  models[TOWN_ObjType_FlatRock] = RockModel("flat rock", {Rock({44, 13, 32}, 461, 1)}, l.sandstone);
+  models[TOWN_ObjType_FlatRock] = RockModel("flat rock", {Rock({44, 13, 32}, 461, 0.5f)}, l.sandstone);
   models[TOWN_ObjType_SplitRock] = RockModel(
-      "split rock", {Moved(Rock({18, 34, 24}, 462, 1), {-10, 0, 0}), Moved(Rock({16, 28, 22}, 463, 1), {10, 0, 2})},
+      "split rock",
+      {Moved(Rock({18, 34, 24}, 462, 1), {-10, 0, 0}), Moved(Rock({16, 28, 22}, 463, 1), {10, 0, 2})},
       l.redRock);
   models[TOWN_ObjType_RockPile] =
       RockModel("rock pile",
-                {Rock({24, 18, 22}, 464, 1), Moved(Rock({16, 12, 14}, 465, 1), {17, 0, 6}),
-                 Moved(Rock({12, 9, 12}, 466, 1), {-14, 0, -9}), Moved(Rock({12, 10, 10}, 467, 0), {2, 14, 2})},
+                {Rock({24, 18, 22}, 464, 1, 8, 5), Moved(Rock({16, 12, 14}, 465, 1, 7, 4), {17, 0, 6}),
+                 Moved(Rock({12, 9, 12}, 466, 1, 7, 4), {-14, 0, -9}),
+                 Moved(Rock({12, 10, 10}, 467, 0, 7, 4), {2, 14, 2})},
                 l.redRock);
   models[TOWN_ObjType_Wagon] = Wagon(l);
   models[TOWN_ObjType_StoneWell] = StoneWell(l);

@@ -34,18 +34,20 @@ Mesh GableFill(const Footprint& f, float eaves, float rise) {
   return std::move(BoxUV(m));
 }
 
-Mesh GableRoof(const Footprint& f, float eaves, float rise, float overhang, float thick) {
+Mesh GableRoof(const Footprint& f, float eaves, float rise, float overhang, float thick,
+               float frontOverhang) {
+  if (frontOverhang < 0) frontOverhang = overhang;
   const float half = f.width / 2, slope = rise / half;
   const float a = std::atan(slope);
   const float reach = half + overhang;  // from the ridge to the edge, along x
   const float length = reach / std::cos(a) + thick * std::tan(a);
   Mesh roof;
   for (float side : {-1.0f, 1.0f}) {
-    Mesh s = Box({length, thick, f.depth + 2 * overhang});
+    Mesh s = Box({length, thick, f.depth + overhang + frontOverhang});
     RotateZ(s, -side * a);
     // The slab's underside runs along the gable's slope; its upper edge closes over the ridge.
     const float along = reach / 2 - thick * std::sin(a) / 2;
-    Vec3 mid = {side * along, eaves + rise - slope * along, 0};
+    Vec3 mid = {side * along, eaves + rise - slope * along, (overhang - frontOverhang) / 2};
     mid += Vec3{side * std::sin(a), std::cos(a), 0} * (thick / 2);
     roof.Append(Translate(s, mid));
   }
@@ -109,7 +111,8 @@ Porch FrontPorch(const Footprint& f, float depth, float height, int posts, float
   BoxUV(p.deck);
   for (int i = 0; i < posts; i++) {
     float x = -w / 2 + 6 + (w - 12) * float(i) / float(std::max(1, posts - 1));
-    p.posts.Append(Moved(Box({7, height - deckHeight, 7}), {x, deckHeight + (height - deckHeight) / 2, edge + 6}));
+    p.posts.Append(
+        Moved(Box({7, height - deckHeight, 7}), {x, deckHeight + (height - deckHeight) / 2, edge + 6}));
   }
   p.posts.Append(Moved(Box({w, 8, 6}), {0, height - 4, edge + 6}));  // the beam along the posts
   BoxUV(p.posts);
@@ -156,7 +159,9 @@ Image Painted(int w, int h, Rgb paint, uint32_t seed) {
   for (int y = 0; y < h; y++)
     for (int x = 0; x < w; x++) {
       float u = (x + 0.5f) / w, v = (y + 0.5f) / h;
-      img.Set(x, y, paint * (0.86f + 0.14f * grain.Fractal(u * 2, v * 16, 2) + 0.1f * (wear.Fractal(u * 4, v * 4, 2) - 0.5f)));
+      img.Set(x, y,
+              paint * (0.86f + 0.14f * grain.Fractal(u * 2, v * 16, 2) +
+                       0.1f * (wear.Fractal(u * 4, v * 4, 2) - 0.5f)));
     }
   return img;
 }
@@ -225,7 +230,8 @@ Image DoorwayPicture(uint32_t seed) {
   for (int y = 0; y < 128; y++)
     for (int x = 0; x < 64; x++) {
       float v = y / 128.0f, u = x / 64.0f;
-      Rgb c = Mix(Rgb{0.10f, 0.07f, 0.05f}, Rgb{0.22f, 0.15f, 0.09f}, v * 0.7f + 0.3f * murk.Fractal(u * 4, v * 4, 2));
+      Rgb c = Mix(Rgb{0.10f, 0.07f, 0.05f}, Rgb{0.22f, 0.15f, 0.09f},
+                  v * 0.7f + 0.3f * murk.Fractal(u * 4, v * 4, 2));
       img.Set(x, y, c);
     }
   return img;

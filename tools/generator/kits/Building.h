@@ -35,8 +35,10 @@ Mesh Panel(float w, float h, float thick);
 Mesh WallBox(const Footprint& f, float height);
 // The triangle of wall between the eaves and the ridge (ridge front to back).
 Mesh GableFill(const Footprint& f, float eaves, float rise);
-// Two roof slopes over a gable, ridge along z, overhanging on every side.
-Mesh GableRoof(const Footprint& f, float eaves, float rise, float overhang, float thick = 5);
+// Two roof slopes over a gable, ridge along z, overhanging the sides and the back by `overhang`
+// and the front by `frontOverhang` (negative: the same; 0 stops at a false front).
+Mesh GableRoof(const Footprint& f, float eaves, float rise, float overhang, float thick = 5,
+               float frontOverhang = -1);
 // A roof sloping down from the front wall to the back (a lean-to behind a false front).
 Mesh ShedRoof(const Footprint& f, float frontHeight, float backHeight, float overhang, float thick = 5);
 

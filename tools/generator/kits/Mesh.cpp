@@ -306,7 +306,8 @@ Mesh Loft(const std::vector<Vec2>& lower, float y0, const std::vector<Vec2>& upp
     Vec3 out = mid - centre;
     out.y = 0;
     // Each side as two triangles, so a side whose corners are not coplanar still closes.
-    for (auto tri : {std::array<Vec3, 3>{bottom[i], bottom[j], top[j]}, std::array<Vec3, 3>{bottom[i], top[j], top[i]}}) {
+    for (auto tri : {std::array<Vec3, 3>{bottom[i], bottom[j], top[j]},
+                     std::array<Vec3, 3>{bottom[i], top[j], top[i]}}) {
       Vec3 n = Cross(tri[1] - tri[0], tri[2] - tri[0]);
       if (Length(n) < 1e-7f) continue;
       if (Dot(n, out) < 0) n = -n;

@@ -23,8 +23,8 @@ Mesh Rock(Vec3 size, uint32_t seed, float sink, int sides, int stacks) {
   return std::move(BoxUV(m));
 }
 
-Mesh Limb(Vec3 start, Vec3 direction, float length, float r0, float r1, int segments, float wander, float lift,
-          Rng& rng, int sides, std::vector<Vec3>* pathOut) {
+Mesh Limb(Vec3 start, Vec3 direction, float length, float r0, float r1, int segments, float wander,
+          float lift, Rng& rng, int sides, std::vector<Vec3>* pathOut) {
   std::vector<Vec3> path = {start};
   std::vector<float> radii = {r0};
   Vec3 d = Normalize(direction), p = start;

@@ -16,8 +16,8 @@ Mesh Rock(Vec3 size, uint32_t seed, float sink = 0, int sides = 9, int stacks = 
 // A limb that wanders from `start` along `direction` for `length`, tapering from `r0` to `r1`:
 // `wander` (0..1) is how much each of its `segments` turns; `lift` bends it up (negative: down).
 // The path's points come back in `path` when asked for, so that branches can grow from it.
-Mesh Limb(Vec3 start, Vec3 direction, float length, float r0, float r1, int segments, float wander, float lift,
-          Rng& rng, int sides = 6, std::vector<Vec3>* path = nullptr);
+Mesh Limb(Vec3 start, Vec3 direction, float length, float r0, float r1, int segments, float wander,
+          float lift, Rng& rng, int sides = 6, std::vector<Vec3>* path = nullptr);
 
 // `count` blades (thin three-sided spikes) fanning out of a clump `spread` across, `height` tall.
 Mesh Blades(int count, float height, float spread, float width, float droop, Rng& rng);

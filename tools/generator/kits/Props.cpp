@@ -11,7 +11,8 @@ float BarrelRadiusAt(const BarrelShape& s, float y) {
 
 Mesh BarrelStaves(const BarrelShape& s, int sides) {
   std::vector<Vec2> profile = {{0, 0}};
-  for (int i = 0; i <= 6; i++) profile.push_back({BarrelRadiusAt(s, s.height * float(i) / 6), s.height * float(i) / 6});
+  for (int i = 0; i <= 6; i++)
+    profile.push_back({BarrelRadiusAt(s, s.height * float(i) / 6), s.height * float(i) / 6});
   profile.push_back({0, s.height});
   Mesh m = Lathe(profile, sides);
   return std::move(SwapUV(m));
@@ -22,7 +23,9 @@ Mesh BarrelHoops(const BarrelShape& s, std::initializer_list<float> heights, int
   const float band = s.height * 0.03f + 0.3f, thick = s.bellyRadius * 0.04f + 0.1f;
   for (float y : heights) {
     float r = std::max(BarrelRadiusAt(s, y - band), BarrelRadiusAt(s, y + band)) - thick;
-    m.Append(Lathe({{r, y - band}, {r + 2 * thick, y - band}, {r + 2 * thick, y + band}, {r, y + band}, {r, y - band}}, sides));
+    m.Append(Lathe(
+        {{r, y - band}, {r + 2 * thick, y - band}, {r + 2 * thick, y + band}, {r, y + band}, {r, y - band}},
+        sides));
   }
   return m;
 }

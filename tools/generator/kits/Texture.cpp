@@ -198,14 +198,14 @@ Image Shingles(Rgb tint, uint32_t seed) {
   Noise grain(seed ^ 0x1Fu, 16, 4);
   return Procedural(kTextureSize, [&](float u, float v) {
     int row = std::min(int(v * kRows), kRows - 1);
-    float within = v * kRows - row;                     // 0 top .. 1 bottom of the course
+    float within = v * kRows - row;                      // 0 top .. 1 bottom of the course
     float shifted = u * kPerRow + (row % 2 ? 0.5f : 0);  // staggered
     int col = int(std::floor(shifted)) % kPerRow;
     float across = shifted - std::floor(shifted);
     float s = tone[row * kPerRow + col] * (0.8f + 0.25f * grain.Fractal(u * 16, v * 4, 2));
-    s *= 0.75f + 0.3f * within;                            // shadow under the course above
-    if (within > 0.9f) s *= 0.45f;                         // the butt edge
-    if (across < 0.04f || across > 0.96f) s *= 0.55f;      // the gap between shingles
+    s *= 0.75f + 0.3f * within;                        // shadow under the course above
+    if (within > 0.9f) s *= 0.45f;                     // the butt edge
+    if (across < 0.04f || across > 0.96f) s *= 0.55f;  // the gap between shingles
     return tint * s;
   });
 }
@@ -257,7 +257,7 @@ Image CactusSkin(Rgb tint, uint32_t seed) {
   Noise blotch(seed ^ 0x71u, 4), fleck(seed ^ 0x72u, 32);
   return Procedural(kTextureSize, [&](float u, float v) {
     float rib = u * kRibs - std::floor(u * kRibs);  // 0..1 across a rib
-    float crest = 1 - std::fabs(rib - 0.5f) * 2;   // 1 on the crest, 0 in the groove
+    float crest = 1 - std::fabs(rib - 0.5f) * 2;    // 1 on the crest, 0 in the groove
     float s = 0.62f + 0.45f * crest + 0.12f * (blotch.Fractal(u * 4, v * 4, 3) - 0.5f) +
               0.05f * (fleck.At(u * 32, v * 32) - 0.5f);
     // Spine tufts along each crest.
