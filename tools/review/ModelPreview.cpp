@@ -1,7 +1,8 @@
-// ModelPreview <out.png> [yaw° pitch°]: draws every model of the global model file into one
+// ModelPreview [file] <out.png> [yaw° pitch°] [model]: draws every model of one model file
+// (global, town, swamp, buildings or targetpractice; global when no file is named) into one
 // labelled sheet with a small z-buffered software rasteriser, so a designer can look at the models
 // without the game. Back faces are culled, as in the game, so a wrongly wound triangle shows as a
-// hole; the red cross marks each model's origin.
+// hole; the red cross marks each model's origin. Given a model number, draws only that model, large.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "content/GlobalModels.h"
+#include "content/WorldModels.h"
 #include "formats/PngWriter.h"
 
 using namespace gen;
@@ -128,16 +130,38 @@ void DrawModel(Canvas& c, const Model& model, const View& view, int cellX, int c
 
 }  // namespace
 
+struct ModelFile {
+  const char* name;
+  std::vector<Model> (*build)();
+};
+const ModelFile kFiles[] = {{"global", BuildGlobalModels},
+                            {"town", BuildTownModels},
+                            {"swamp", BuildSwampModels},
+                            {"buildings", BuildBuildingModels},
+                            {"targetpractice", BuildTargetPracticeModels}};
+
 int main(int argc, char** argv) {
+  const char* program = argv[0];
+  const ModelFile* file = &kFiles[0];
+  for (const ModelFile& f : kFiles)
+    if (argc > 1 && std::string(argv[1]) == f.name) {
+      file = &f;
+      argc--, argv++;
+      break;
+    }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <out.png> [yaw degrees] [pitch degrees] [model number]\n", argv[0]);
+    std::fprintf(
+        stderr,
+        "usage: %s [global|town|swamp|buildings|targetpractice] <out.png> [yaw degrees] [pitch degrees] "
+        "[model number]\n",
+        program);
     return 2;
   }
   float yaw = (argc > 2 ? std::atof(argv[2]) : 30) * kPi / 180;
   float pitch = (argc > 3 ? std::atof(argv[3]) : -20) * kPi / 180;
   View view{std::cos(yaw), std::sin(yaw), std::cos(pitch), std::sin(pitch)};
 
-  std::vector<Model> models = BuildGlobalModels();
+  std::vector<Model> models = file->build();
   int only = argc > 4 ? std::atoi(argv[4]) : -1;
   if (only >= 0 && only < int(models.size())) {
     models = {models[size_t(only)]};

@@ -10,6 +10,10 @@ void WriteAllContent(DataFolder& data) {
   WritePictures(data);
   WriteSoundBank(data);
   WriteSongs(data);
+  WriteTownModels(data);
+  WriteSwampModels(data);
+  WriteBuildingModels(data);
+  WriteTargetPracticeModels(data);
 }
 
 }  // namespace gen

@@ -12,6 +12,10 @@ void WriteSprites(DataFolder& data);
 void WritePictures(DataFolder& data);
 void WriteSoundBank(DataFolder& data);
 void WriteSongs(DataFolder& data);
+void WriteTownModels(DataFolder& data);
+void WriteSwampModels(DataFolder& data);
+void WriteBuildingModels(DataFolder& data);
+void WriteTargetPracticeModels(DataFolder& data);
 
 // Writes the whole Data folder.
 void WriteAllContent(DataFolder& data);

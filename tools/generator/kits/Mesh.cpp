@@ -287,6 +287,86 @@ Mesh Extrude(const std::vector<Vec2>& outlineIn, float depth) {
   return m;
 }
 
+Mesh Loft(const std::vector<Vec2>& lower, float y0, const std::vector<Vec2>& upper, float y1) {
+  if (lower.size() < 3 || lower.size() != upper.size()) throw std::invalid_argument("Loft: outlines differ");
+  const size_t n = lower.size();
+  Vec3 centre;
+  std::vector<Vec3> bottom, top;
+  for (size_t i = 0; i < n; i++) {
+    bottom.push_back({lower[i].x, y0, lower[i].y});
+    top.push_back({upper[i].x, y1, upper[i].y});
+    centre += (bottom.back() + top.back()) / float(2 * n);
+  }
+  Mesh m;
+  m.AddConvexPolygon(bottom, {0, y0 < y1 ? -1.0f : 1.0f, 0});
+  m.AddConvexPolygon(top, {0, y0 < y1 ? 1.0f : -1.0f, 0});
+  for (size_t i = 0; i < n; i++) {
+    size_t j = (i + 1) % n;
+    Vec3 mid = (bottom[i] + bottom[j] + top[i] + top[j]) / 4;
+    Vec3 out = mid - centre;
+    out.y = 0;
+    // Each side as two triangles, so a side whose corners are not coplanar still closes.
+    for (auto tri : {std::array<Vec3, 3>{bottom[i], bottom[j], top[j]},
+                     std::array<Vec3, 3>{bottom[i], top[j], top[i]}}) {
+      Vec3 n = Cross(tri[1] - tri[0], tri[2] - tri[0]);
+      if (Length(n) < 1e-7f) continue;
+      if (Dot(n, out) < 0) n = -n;
+      m.AddConvexPolygon({tri[0], tri[1], tri[2]}, n);
+    }
+  }
+  return m;
+}
+
+Mesh Tube(const std::vector<Vec3>& path, const std::vector<float>& radii, int sides) {
+  if (path.size() < 2 || radii.size() != path.size() || sides < 3)
+    throw std::invalid_argument("Tube: needs two or more points, one radius each, three sides");
+  const size_t n = path.size();
+  std::vector<Vec3> tangent(n);
+  for (size_t i = 0; i < n; i++) {
+    Vec3 in = i > 0 ? Normalize(path[i] - path[i - 1]) : Vec3{};
+    Vec3 out = i + 1 < n ? Normalize(path[i + 1] - path[i]) : Vec3{};
+    tangent[i] = Normalize(in + out);
+  }
+  // A frame carried along the path without twisting (parallel transport).
+  Vec3 side = std::fabs(tangent[0].y) < 0.9f ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
+  Vec3 normal = Normalize(Cross(Cross(tangent[0], side), tangent[0]));
+  float meanRadius = 0, along = 0;
+  for (float r : radii) meanRadius += r / float(n);
+  Mesh m;
+  std::vector<uint32_t> rings(n);
+  std::vector<Vec3> normals(n), binormals(n);
+  for (size_t i = 0; i < n; i++) {
+    normal = Normalize(normal - tangent[i] * Dot(normal, tangent[i]));
+    normals[i] = normal;
+    binormals[i] = Cross(tangent[i], normal);
+    if (i > 0) along += Length(path[i] - path[i - 1]);
+    rings[i] = uint32_t(m.points.size());
+    for (int j = 0; j <= sides; j++) {
+      float a = 2 * kPi * float(j) / float(sides);
+      Vec3 dir = normals[i] * std::cos(a) + binormals[i] * std::sin(a);
+      m.AddPoint(path[i] + dir * radii[i], dir, {a * meanRadius, along});
+    }
+  }
+  for (size_t i = 0; i + 1 < n; i++)
+    for (int j = 0; j < sides; j++) {
+      uint32_t a = rings[i] + j, b = rings[i] + j + 1, c = rings[i + 1] + j + 1, d = rings[i + 1] + j;
+      Vec3 out = m.normals[a] + m.normals[b] + m.normals[c] + m.normals[d];
+      m.AddTriangleFacing(a, b, c, out);
+      m.AddTriangleFacing(a, c, d, out);
+    }
+  for (size_t end : {size_t(0), n - 1}) {
+    if (radii[end] <= 0) continue;
+    Vec3 out = end == 0 ? -tangent[0] : tangent[n - 1];
+    std::vector<Vec3> corners;
+    for (int j = 0; j < sides; j++) {
+      float a = 2 * kPi * float(j) / float(sides);
+      corners.push_back(path[end] + (normals[end] * std::cos(a) + binormals[end] * std::sin(a)) * radii[end]);
+    }
+    m.AddConvexPolygon(corners, out);
+  }
+  return m;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Transforms
 
@@ -328,6 +408,12 @@ Mesh& RotateZ(Mesh& m, float radians) { return Rotate(m, 0, 1, radians); }
 Mesh& Deform(Mesh& m, const std::function<Vec3(Vec3)>& f) {
   for (Vec3& p : m.points) p = f(p);
   return SmoothNormals(m);
+}
+
+Mesh& Invert(Mesh& m) {
+  for (auto& t : m.triangles) std::swap(t[1], t[2]);
+  for (Vec3& n : m.normals) n = -n;
+  return m;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -397,6 +483,19 @@ Mesh& CylindricalUV(Mesh& m, float radius) {
         m.triangles[k][c] = m.AddPoint(m.points[t[c]], m.normals[t[c]], {u[c], m.uvs[t[c]].y});
     }
   }
+  return m;
+}
+
+Mesh& MapOnce(Mesh& m, Vec3 centre, Vec3 right, Vec3 up, float width, float height) {
+  for (size_t i = 0; i < m.points.size(); i++) {
+    Vec3 d = m.points[i] - centre;
+    m.uvs[i] = {0.5f + Dot(d, right) / width, 0.5f - Dot(d, up) / height};
+  }
+  return m;
+}
+
+Mesh& ScaleUV(Mesh& m, Vec2 scale, Vec2 offset) {
+  for (Vec2& uv : m.uvs) uv = {uv.x * scale.x + offset.x, uv.y * scale.y + offset.y};
   return m;
 }
 

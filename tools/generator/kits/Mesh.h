@@ -77,6 +77,13 @@ Mesh Torus(float ringRadius, float tubeRadius, int ringSides, int tubeSides, flo
 Mesh Lathe(const std::vector<Vec2>& profile, int sides, bool smoothProfile = false);
 // Extrudes a simple polygon in the x-y plane (counter-clockwise, may be concave) along z.
 Mesh Extrude(const std::vector<Vec2>& outline, float depth);
+// A solid between two convex outlines in the x-z plane with the same number of corners, `lower`
+// at height y0 and `upper` at y1 (corner i joins corner i): hulls, plinths, carved blocks.
+Mesh Loft(const std::vector<Vec2>& lower, float y0, const std::vector<Vec2>& upper, float y1);
+// Sweeps a ring along a path (two or more points) with a radius at each point, closed at both
+// ends (an end of radius 0 closes to a point): trunks, branches, cactus arms, roots. u runs around
+// the tube (arc length at the mean radius), v along the path.
+Mesh Tube(const std::vector<Vec3>& path, const std::vector<float>& radii, int sides);
 
 // ---- Transforms (each returns the mesh for chaining). Non-uniform and mirroring scales keep the
 // normals right and the triangles counter-clockwise.
@@ -89,6 +96,8 @@ Mesh& RotateZ(Mesh& m, float radians);
 Mesh& Mirror(Mesh& m, int axis);  // reflects across the plane where that axis is 0
 // Moves every point through `f` and recomputes flat normals.
 Mesh& Deform(Mesh& m, const std::function<Vec3(Vec3)>& f);
+// Turns every triangle and normal inside out: domes and arenas seen from within.
+Mesh& Invert(Mesh& m);
 
 // Rvalue helpers so primitives can be placed in one expression.
 inline Mesh Moved(Mesh m, Vec3 d) { return std::move(Translate(m, d)); }
@@ -110,8 +119,15 @@ Mesh& PlanarUV(Mesh& m, Vec3 uAxis, Vec3 vAxis, Vec3 origin = {});
 // Cylindrical around the y axis: u is arc length at `radius`, v is height. Triangles that cross
 // the seam get their own points.
 Mesh& CylindricalUV(Mesh& m, float radius);
+// Scales and shifts texture coordinates: uv * scale + offset.
+Mesh& ScaleUV(Mesh& m, Vec2 scale, Vec2 offset = {});
+inline Mesh BoxMapped(Mesh m, Vec3 origin = {}) { return std::move(BoxUV(m, origin)); }
 // Exchanges u and v (turns a texture's planks from running around to running along).
 Mesh& SwapUV(Mesh& m);
+// Maps one whole texture (u, v in 0..1) onto the rectangle centred on `centre` spanned by `right`
+// and `up` (unit vectors) with the given size, seen from the side that `right` x `up` faces:
+// signs, doors, windows. Use with a material whose textureWorldSize is 1.
+Mesh& MapOnce(Mesh& m, Vec3 centre, Vec3 right, Vec3 up, float width, float height);
 
 // ---- Measures.
 struct Bounds {

@@ -7,6 +7,28 @@
 
 namespace gen {
 
+Material Once(std::shared_ptr<const Image> picture, Rgb tint) {
+  Material m = Textured(std::move(picture), tint);
+  m.textureWorldSize = 1;
+  m.extraFlags = km3d::kMaterialClampU | km3d::kMaterialClampV;
+  return m;
+}
+
+bool SameMaterial(const Material& a, const Material& b) {
+  return a.colour.r == b.colour.r && a.colour.g == b.colour.g && a.colour.b == b.colour.b &&
+         a.alpha == b.alpha && a.texture == b.texture && a.textureWorldSize == b.textureWorldSize &&
+         a.extraFlags == b.extraFlags && !a.own && !b.own;
+}
+
+Model& Model::Merge(const Mesh& mesh, const Material& material) {
+  for (Part& p : parts)
+    if (SameMaterial(p.material, material)) {
+      p.mesh.Append(mesh);
+      return *this;
+    }
+  return Add(mesh, material);
+}
+
 static Km3dMaterial ToKm3d(const Material& m) {
   Km3dMaterial out;
   out.flags = m.extraFlags;

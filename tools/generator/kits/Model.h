@@ -33,6 +33,11 @@ inline Material Textured(std::shared_ptr<const Image> t, Rgb tint = {1, 1, 1}) {
   return m;
 }
 inline std::shared_ptr<const Image> Share(Image img) { return std::make_shared<const Image>(std::move(img)); }
+// A picture painted once onto a surface mapped with MapOnce (a sign, a door), clamped at its edges.
+Material Once(std::shared_ptr<const Image> picture, Rgb tint = {1, 1, 1});
+
+// Two materials that the file would write as one (same colour, alpha, texture and flags).
+bool SameMaterial(const Material& a, const Material& b);
 
 struct Part {
   Mesh mesh;
@@ -49,6 +54,9 @@ struct Model {
     parts.push_back({std::move(mesh), std::move(material)});
     return *this;
   }
+  // Adds to the part that already has this material, or as a new part: big models built from
+  // many pieces keep one mesh per material.
+  Model& Merge(const Mesh& mesh, const Material& material);
 };
 
 // One KM3D file: model n is the root's member n, a group of its parts' meshes. Identical

@@ -190,4 +190,161 @@ Image Paper(Rgb tint, uint32_t seed) {
   });
 }
 
+Image Shingles(Rgb tint, uint32_t seed) {
+  constexpr int kRows = 8, kPerRow = 6;  // per repeat
+  Rng rng(seed);
+  std::vector<float> tone(kRows * kPerRow);
+  for (float& t : tone) t = rng.Range(0.8f, 1.1f);
+  Noise grain(seed ^ 0x1Fu, 16, 4);
+  return Procedural(kTextureSize, [&](float u, float v) {
+    int row = std::min(int(v * kRows), kRows - 1);
+    float within = v * kRows - row;                      // 0 top .. 1 bottom of the course
+    float shifted = u * kPerRow + (row % 2 ? 0.5f : 0);  // staggered
+    int col = int(std::floor(shifted)) % kPerRow;
+    float across = shifted - std::floor(shifted);
+    float s = tone[row * kPerRow + col] * (0.8f + 0.25f * grain.Fractal(u * 16, v * 4, 2));
+    s *= 0.75f + 0.3f * within;                        // shadow under the course above
+    if (within > 0.9f) s *= 0.45f;                     // the butt edge
+    if (across < 0.04f || across > 0.96f) s *= 0.55f;  // the gap between shingles
+    return tint * s;
+  });
+}
+
+Image Bricks(Rgb brick, Rgb mortar, uint32_t seed) {
+  constexpr int kCourses = 8, kPerCourse = 4;
+  Rng rng(seed);
+  std::vector<float> tone(kCourses * kPerCourse);
+  for (float& t : tone) t = rng.Range(0.82f, 1.12f);
+  Noise grit(seed ^ 0x2Eu, 32), blotch(seed ^ 0x3Cu, 4);
+  return Procedural(kTextureSize, [&](float u, float v) {
+    int course = std::min(int(v * kCourses), kCourses - 1);
+    float within = v * kCourses - course;
+    float shifted = u * kPerCourse + (course % 2 ? 0.5f : 0);
+    float across = shifted - std::floor(shifted);
+    int col = int(std::floor(shifted)) % kPerCourse;
+    float dirt = 0.9f + 0.2f * blotch.Fractal(u * 4, v * 4, 2);
+    if (within < 0.14f || across < 0.05f) return mortar * (dirt * (0.85f + 0.2f * grit.At(u * 32, v * 32)));
+    float s = tone[course * kPerCourse + col] * (0.85f + 0.2f * grit.Fractal(u * 32, v * 32, 2)) * dirt;
+    if (within < 0.24f) s *= 0.8f;  // shade under the mortar line
+    return brick * s;
+  });
+}
+
+Image Tin(Rgb tint, uint32_t seed) {
+  Noise rust(seed ^ 0x4Du, 4), streak(seed ^ 0x5Eu, 16, 2);
+  return Procedural(kTextureSize, [&](float u, float v) {
+    float ridge = 0.5f + 0.5f * std::sin(u * 2 * kPi * 12);
+    float s = 0.7f + 0.35f * ridge + 0.08f * (streak.Fractal(u * 16, v * 2, 2) - 0.5f);
+    float r = rust.Fractal(u * 4, v * 4, 4) + 0.2f * v;
+    Rgb c = r > 0.62f ? Mix(tint, palette::kRust, std::min(1.0f, (r - 0.62f) * 6)) : tint;
+    return c * s;
+  });
+}
+
+Image Bark(Rgb tint, uint32_t seed) {
+  Noise furrow(seed ^ 0x61u, 12, 2), knot(seed ^ 0x62u, 4), fine(seed ^ 0x63u, 64, 8);
+  return Procedural(kTextureSize, [&](float u, float v) {
+    float f = furrow.Fractal(u * 12, v * 2, 3);
+    float s = 0.6f + 0.55f * f + 0.1f * (fine.At(u * 64, v * 8) - 0.5f);
+    if (f < 0.38f) s *= 0.6f;  // deep furrow
+    s *= 0.9f + 0.15f * knot.Fractal(u * 4, v * 4, 2);
+    return tint * s;
+  });
+}
+
+Image CactusSkin(Rgb tint, uint32_t seed) {
+  constexpr int kRibs = 8;
+  Noise blotch(seed ^ 0x71u, 4), fleck(seed ^ 0x72u, 32);
+  return Procedural(kTextureSize, [&](float u, float v) {
+    float rib = u * kRibs - std::floor(u * kRibs);  // 0..1 across a rib
+    float crest = 1 - std::fabs(rib - 0.5f) * 2;    // 1 on the crest, 0 in the groove
+    float s = 0.62f + 0.45f * crest + 0.12f * (blotch.Fractal(u * 4, v * 4, 3) - 0.5f) +
+              0.05f * (fleck.At(u * 32, v * 32) - 0.5f);
+    // Spine tufts along each crest.
+    float along = v * 16 - std::floor(v * 16);
+    if (crest > 0.86f && std::fabs(along - 0.5f) < 0.09f) return Rgb{0.86f, 0.82f, 0.62f};
+    return tint * s;
+  });
+}
+
+Image Foliage(Rgb tint, uint32_t seed) {
+  Noise clump(seed ^ 0x81u, 8), leaf(seed ^ 0x82u, 32), light(seed ^ 0x83u, 4);
+  return Procedural(kTextureSize, [&](float u, float v) {
+    float c = clump.Fractal(u * 8, v * 8, 3), l = leaf.Fractal(u * 32, v * 32, 2);
+    float s = 0.55f + 0.5f * c + 0.25f * (l - 0.5f) + 0.15f * (light.At(u * 4, v * 4) - 0.5f);
+    if (l > 0.68f) s *= 1.15f;  // lit leaf tips
+    if (c < 0.36f) s *= 0.65f;  // gaps between clumps
+    return tint * s;
+  });
+}
+
+Image Ground(Rgb tint, Rgb speckle, uint32_t seed) {
+  Rng rng(seed);
+  Noise drift(seed ^ 0x91u, 4), grain(seed ^ 0x92u, 64);
+  Image img = Procedural(kTextureSize, [&](float u, float v) {
+    float s = 0.86f + 0.2f * drift.Fractal(u * 4, v * 4, 4) + 0.08f * (grain.At(u * 64, v * 64) - 0.5f);
+    return tint * s;
+  });
+  for (int i = 0; i < 90; i++) {  // pebbles and speckles, wrapping at the edges
+    int x = rng.Int(0, kTextureSize - 1), y = rng.Int(0, kTextureSize - 1), r = rng.Int(0, 1);
+    float tone = rng.Range(0.7f, 1.1f);
+    for (int dy = -r; dy <= r; dy++)
+      for (int dx = -r; dx <= r; dx++) {
+        int px = (x + dx + kTextureSize) % kTextureSize, py = (y + dy + kTextureSize) % kTextureSize;
+        img.Set(px, py, speckle * (tone * (dy < 0 ? 1.1f : 0.9f)));
+      }
+  }
+  return img;
+}
+
+Image Strata(Rgb tint, uint32_t seed) {
+  Noise band(seed ^ 0xA1u, 2, 16), rough(seed ^ 0xA2u, 8), grit(seed ^ 0xA3u, 64);
+  return Procedural(kTextureSize, [&](float u, float v) {
+    float b = band.Fractal(u * 2, v * 16, 3);
+    float layer = std::floor(b * 6) / 6;  // hard-edged layers
+    float s = 0.72f + 0.4f * layer + 0.12f * (rough.Fractal(u * 8, v * 8, 3) - 0.5f) +
+              0.06f * (grit.At(u * 64, v * 64) - 0.5f);
+    Rgb c = Mix(tint, Rgb{0.86f, 0.72f, 0.56f}, layer > 0.6f ? 0.35f : 0.0f);
+    return c * s;
+  });
+}
+
+Image SkyPanorama(const SkyLook& look, int width, int height) {
+  Noise hills(look.seed ^ 0xB1u, 8, 1), tops(look.seed ^ 0xB2u, 16, 1), cloud(look.seed ^ 0xB3u, 8, 4),
+      land(look.seed ^ 0xB4u, 32, 8);
+  Image img(width, height);
+  for (int x = 0; x < width; x++) {
+    float u = (x + 0.5f) / float(width);
+    // The skyline's height above the horizon, in v.
+    float h = hills.Fractal(u * 8, 0.5f, 3);
+    float top;
+    if (look.flatTops) {  // plateaus with steep sides: mesas and buttes
+      float t = std::clamp((h - 0.5f) * 9, 0.0f, 1.0f);
+      top = look.hillHeight * (0.15f + 0.85f * t * (0.7f + 0.3f * tops.At(u * 16, 0.5f)));
+    } else {
+      top = look.hillHeight * (0.35f + 0.65f * h + 0.25f * (tops.Fractal(u * 16, 0.5f, 2) - 0.5f));
+    }
+    for (int y = 0; y < height; y++) {
+      float v = (y + 0.5f) / float(height);
+      Rgb c;
+      if (v >= look.horizonV) {  // the land below the horizon, darkening downwards
+        float t = (v - look.horizonV) / (1 - look.horizonV);
+        c = Mix(look.land, look.land * 0.7f, t) * (0.9f + 0.15f * land.Fractal(u * 32, v * 8, 2));
+      } else if (v > look.horizonV - top) {  // the skyline, lighter towards its top with haze
+        float t = (look.horizonV - v) / std::max(top, 1e-3f);
+        c = Mix(look.hills, look.horizon, 0.25f + 0.25f * t);
+      } else {
+        float t = std::clamp(v / look.horizonV, 0.0f, 1.0f);
+        c = Mix(look.zenith, look.horizon, t * t);
+        float k = cloud.Fractal(u * 8, v * 4 * 2, 4);
+        float cover = std::clamp((k - (0.62f - 0.3f * look.cloudCover)) * 5, 0.0f, 1.0f);
+        cover *= std::clamp((look.horizonV - v) * 6, 0.0f, 1.0f);  // clouds thin out at the horizon
+        c = Mix(c, look.clouds * (0.85f + 0.2f * (1 - t)), cover * 0.8f);
+      }
+      img.Set(x, y, c);
+    }
+  }
+  return img;
+}
+
 }  // namespace gen

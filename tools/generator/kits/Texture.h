@@ -51,6 +51,26 @@ constexpr Rgb kLampGlow = {1.00f, 0.85f, 0.45f};
 constexpr Rgb kBoneWhite = {0.88f, 0.85f, 0.76f};
 constexpr Rgb kSoot = {0.08f, 0.08f, 0.09f};
 constexpr Rgb kRope = {0.72f, 0.62f, 0.44f};
+constexpr Rgb kWhitewash = {0.86f, 0.84f, 0.78f};
+constexpr Rgb kOchre = {0.78f, 0.60f, 0.30f};
+constexpr Rgb kSageGreen = {0.52f, 0.56f, 0.42f};
+constexpr Rgb kDustyBlue = {0.38f, 0.47f, 0.55f};
+constexpr Rgb kMustard = {0.80f, 0.66f, 0.28f};
+constexpr Rgb kBrick = {0.58f, 0.27f, 0.18f};
+constexpr Rgb kMortar = {0.70f, 0.66f, 0.58f};
+constexpr Rgb kSandstone = {0.76f, 0.52f, 0.34f};
+constexpr Rgb kDesertSand = {0.82f, 0.68f, 0.48f};
+constexpr Rgb kCactusGreen = {0.30f, 0.46f, 0.24f};
+constexpr Rgb kGlassDark = {0.16f, 0.22f, 0.28f};
+constexpr Rgb kSwampMud = {0.28f, 0.26f, 0.18f};
+constexpr Rgb kSwampWater = {0.22f, 0.28f, 0.20f};
+constexpr Rgb kMossGreen = {0.34f, 0.40f, 0.20f};
+constexpr Rgb kSpanishMoss = {0.52f, 0.56f, 0.44f};
+constexpr Rgb kCypressBark = {0.36f, 0.30f, 0.24f};
+constexpr Rgb kDeadWood = {0.50f, 0.46f, 0.40f};
+constexpr Rgb kSwampLeaf = {0.22f, 0.32f, 0.14f};
+constexpr Rgb kGraniteGrey = {0.50f, 0.50f, 0.48f};
+constexpr Rgb kRust = {0.50f, 0.26f, 0.14f};
 }  // namespace palette
 
 // A square or rectangular RGB (3 channels) or RGBA (4) image, first row at the top.
@@ -111,5 +131,36 @@ Image Stone(Rgb tint, uint32_t seed);
 Image Cloth(Rgb tint, uint32_t seed);
 // Rough paper with fibres.
 Image Paper(Rgb tint, uint32_t seed);
+// Rows of staggered wooden shingles; the rows run along u.
+Image Shingles(Rgb tint, uint32_t seed);
+// Courses of brick in mortar, running along u.
+Image Bricks(Rgb brick, Rgb mortar, uint32_t seed);
+// Corrugated sheet iron, ridges along v, rusting in patches.
+Image Tin(Rgb tint, uint32_t seed);
+// Furrowed bark; the furrows run along v, the way a tube's v runs along its branch.
+Image Bark(Rgb tint, uint32_t seed);
+// Cactus skin: ribs along v with tufts of spines on them.
+Image CactusSkin(Rgb tint, uint32_t seed);
+// Clumped leaves, needles or moss.
+Image Foliage(Rgb tint, uint32_t seed);
+// Sand, dust or mud with pebbles and speckles.
+Image Ground(Rgb tint, Rgb speckle, uint32_t seed);
+// Layered sandstone: bands across v, as on a mesa's cliffs.
+Image Strata(Rgb tint, uint32_t seed);
+
+// ---- Panoramas: a whole sky painted once around a dome. u runs once around (tiling across the
+// seam), v from the zenith (0) to the dome's lowest ring (1); the horizon is at `horizonV`.
+struct SkyLook {
+  Rgb zenith, horizon;  // the sky's gradient
+  Rgb land;             // below the horizon
+  Rgb hills;            // distant hills or mesas, seen through haze
+  Rgb clouds;
+  float horizonV = 0.78f;
+  float hillHeight = 0.08f;  // in v, at the tallest
+  bool flatTops = true;      // mesas; false: rounded hills or tree lines
+  float cloudCover = 0.3f;   // 0 clear .. 1 overcast
+  uint32_t seed = 1;
+};
+Image SkyPanorama(const SkyLook& look, int width = 512, int height = 256);
 
 }  // namespace gen
