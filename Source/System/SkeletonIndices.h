@@ -26,8 +26,8 @@ enum {
 enum {
   VARKO_JOINT_PELVIS = 0,
   VARKO_JOINT_SPINE,
-  VARKO_JOINT_CHEST,  // duel hit target
-  VARKO_JOINT_HEAD,   // hat, Shootout camera (looks along the joint's -z), outlaws' target
+  VARKO_JOINT_CHEST,     // duel hit target
+  VARKO_JOINT_HEAD,      // hat, Shootout camera (looks along the joint's -z), outlaws' target
   VARKO_JOINT_LHOLSTER,  // left thigh: left gun in its holster
   VARKO_JOINT_LSHIN,
   VARKO_JOINT_LFOOT,
@@ -57,7 +57,7 @@ enum {
   VARKO_ANIM_UNUSED9,
   VARKO_ANIM_TRIP,
   VARKO_ANIM_DUCK,
-  VARKO_ANIM_DRAW2,   // against two: flag 1 right gun, 3 left gun (never flag 2)
+  VARKO_ANIM_DRAW2,  // against two: flag 1 right gun, 3 left gun (never flag 2)
   VARKO_ANIM_FLINCH,
 
   VARKO_NUM_ANIMS
@@ -77,7 +77,7 @@ enum {
   BANDITO_JOINT_LFOOT,
   BANDITO_JOINT_RSHOULDER,  // miss target for the hero's right gun
   BANDITO_JOINT_RUPPERARM,
-  BANDITO_JOINT_GUNHAND,   // right forearm and hand
+  BANDITO_JOINT_GUNHAND,    // right forearm and hand
   BANDITO_JOINT_LSHOULDER,  // miss target for the hero's left gun
   BANDITO_JOINT_LUPPERARM,
   BANDITO_JOINT_LHAND,
@@ -111,7 +111,7 @@ enum {
   RYGAR_JOINT_LFOOT,  // miss target for the hero's right gun
   RYGAR_JOINT_RSHOULDER,
   RYGAR_JOINT_RUPPERARM,
-  RYGAR_JOINT_GUNHAND1,  // right forearm and hand: first gun, muzzle
+  RYGAR_JOINT_GUNHAND1,   // right forearm and hand: first gun, muzzle
   RYGAR_JOINT_LUPPERARM,  // miss target for the hero's left gun
   RYGAR_JOINT_LFOREARM,   // the bracer that glints
   RYGAR_JOINT_LWRIST,
@@ -132,8 +132,8 @@ enum {
 enum {
   SHORTY_JOINT_PELVIS = 0,
   SHORTY_JOINT_SPINE,
-  SHORTY_JOINT_CHEST,  // duel hit target
-  SHORTY_JOINT_HEAD,   // hat, 70 above
+  SHORTY_JOINT_CHEST,      // duel hit target
+  SHORTY_JOINT_HEAD,       // hat, 70 above
   SHORTY_JOINT_RUPPERARM,  // miss target for the hero's right gun
   SHORTY_JOINT_RFOREARM,
   SHORTY_JOINT_GUNHAND,    // right forearm and hand: gun, muzzle

@@ -3,8 +3,8 @@
 // without the game. Back faces are culled, as in the game, so a wrongly wound triangle shows as a
 // hole; the red cross marks each model's origin.
 //
-// ModelPreview --characters <folder> [name|all] [yaw° pitch°] [anim,anim...]: one sheet per character, <name>.png:
-// a row per animation, posed at several moments by the rig kit's evaluator (the animator's own
+// ModelPreview --characters <folder> [name|all] [yaw° pitch°] [anim,anim...]: one sheet per character,
+// <name>.png: a row per animation, posed at several moments by the rig kit's evaluator (the animator's own
 // arithmetic), with the hats, guns and weapons the game holds at their joints. Each row is labelled
 // with the animation's number and name, each cell with its tick; a yellow tick mark under a cell
 // means a set-flag event fired since the previous cell.
@@ -52,10 +52,14 @@ const uint16_t kLetters[26] = {025755, 065656, 034443, 065556, 074647, 074644, 0
 void DrawText(Canvas& c, int x, int y, const std::string& text, int scale, Rgb colour = {1, 1, 0.6f}) {
   for (char ch : text) {
     uint16_t bits = 0;
-    if (ch >= '0' && ch <= '9') bits = kDigits[ch - '0'];
-    else if (ch >= 'a' && ch <= 'z') bits = kLetters[ch - 'a'];
-    else if (ch >= 'A' && ch <= 'Z') bits = kLetters[ch - 'A'];
-    else if (ch == '-') bits = 000700;
+    if (ch >= '0' && ch <= '9')
+      bits = kDigits[ch - '0'];
+    else if (ch >= 'a' && ch <= 'z')
+      bits = kLetters[ch - 'a'];
+    else if (ch >= 'A' && ch <= 'Z')
+      bits = kLetters[ch - 'A'];
+    else if (ch == '-')
+      bits = 000700;
     for (int row = 0; row < 5; row++)
       for (int col = 0; col < 3; col++)
         if (bits >> ((4 - row) * 3 + (2 - col)) & 1)
@@ -95,7 +99,8 @@ struct Placement {
   Vec3 mid;
   float scale;
   Vec3 ToScreen(Vec3 v) const {  // x right = -view x (the model faces the viewer), y down
-    return {cellX + cellSize / 2 - (v.x - mid.x) * scale, cellY + cellSize / 2 + 8 - (v.y - mid.y) * scale, v.z};
+    return {cellX + cellSize / 2 - (v.x - mid.x) * scale, cellY + cellSize / 2 + 8 - (v.y - mid.y) * scale,
+            v.z};
   }
 };
 
@@ -179,7 +184,8 @@ Mesh Transformed(const Mesh& m, const Frame& f) {
 
 // The character and what it holds, posed: every point moved by its joint's frame as the skinning
 // does (the joint frame applied to the point relative to the joint's reference position).
-std::vector<Part> PosedParts(const BuiltSkeleton& sk, const std::vector<Model>& globals, int anim, float tick) {
+std::vector<Part> PosedParts(const BuiltSkeleton& sk, const std::vector<Model>& globals, int anim,
+                             float tick) {
   std::vector<Frame> frames = JointFrames(sk.joints, PoseAt(sk.anims[size_t(anim)], tick));
   std::vector<Part> parts;
   for (const BoundMesh& b : sk.meshes) {
@@ -266,14 +272,21 @@ void WriteCharacterSheet(const CharacterEntry& entry, const std::vector<Model>& 
       DrawNumber(canvas, at.cellX + 4, rowY + 4, int(tick), 2);
       for (const auto& e : anim.events)
         if (e.type == skel::kEventSetFlag && e.time > previous && e.time <= tick) {
-          DrawText(canvas, at.cellX + 30 + 14 * e.value, rowY + 4, std::to_string(e.value), 2, {1, 0.85f, 0.1f});
+          DrawText(canvas, at.cellX + 30 + 14 * e.value, rowY + 4, std::to_string(e.value), 2,
+                   {1, 0.85f, 0.1f});
         }
       previous = tick;
     }
   }
   Bytes png = EncodePng(canvas.width, canvas.height, 3, canvas.rgb.data());
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-  std::printf("%s: %zu animations\n", path.c_str(), rows.size());
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  int refs = 0;
+  for (int r : sk.shared.pointRefs) refs = std::max(refs, r);
+  std::printf(
+      "%s: %zu animations; %zu joints, %zu meshes, %zu points, %zu normals, at most %d uses of a point\n",
+      path.c_str(), rows.size(), sk.joints.size(), sk.meshes.size(), sk.shared.points.size(),
+      sk.shared.normals.size(), refs);
 }
 
 }  // namespace

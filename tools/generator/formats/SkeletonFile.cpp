@@ -120,7 +120,8 @@ void CheckJoints(const std::string& what, const std::vector<SkeletonJoint>& join
     // Every chain of parents must reach the root.
     int steps = 0;
     for (int p = parent; p != 0; p = joints[size_t(p)].parent)
-      if (++steps > kMaxJoints || p < 0) Refuse(what, "joint " + std::to_string(j) + " is in a loop of parents");
+      if (++steps > kMaxJoints || p < 0)
+        Refuse(what, "joint " + std::to_string(j) + " is in a loop of parents");
     if (++children[size_t(parent)] > kMaxChildren)
       Refuse(what, "joint " + std::to_string(parent) + " has more than " + std::to_string(kMaxChildren) +
                        " children");
@@ -133,7 +134,8 @@ void CheckAnim(const std::string& what, size_t index, const SkeletonAnim& anim, 
   const std::string where = what + " animation " + std::to_string(index) + " (" + anim.name + ")";
   if (anim.name.size() > 32) Refuse(where, "name longer than 32 bytes");
   if (anim.events.size() > size_t(kMaxAnimEvents))
-    Refuse(where, std::to_string(anim.events.size()) + " events, the most is " + std::to_string(kMaxAnimEvents));
+    Refuse(where,
+           std::to_string(anim.events.size()) + " events, the most is " + std::to_string(kMaxAnimEvents));
   for (size_t e = 0; e < anim.events.size(); e++) {
     const FileEvent& ev = anim.events[e];
     if (ev.time < 0) Refuse(where, "an event before tick 0");
@@ -146,8 +148,8 @@ void CheckAnim(const std::string& what, size_t index, const SkeletonAnim& anim, 
     const auto& keys = anim.keys[j];
     if (keys.empty()) Refuse(where, "joint " + std::to_string(j) + " has no keyframe");
     if (keys.size() > size_t(kMaxKeyframes))
-      Refuse(where, "joint " + std::to_string(j) + " has " + std::to_string(keys.size()) + " keyframes, the most is " +
-                        std::to_string(kMaxKeyframes));
+      Refuse(where, "joint " + std::to_string(j) + " has " + std::to_string(keys.size()) +
+                        " keyframes, the most is " + std::to_string(kMaxKeyframes));
     for (size_t k = 0; k < keys.size(); k++) {
       if (k > 0 && keys[k].tick <= keys[k - 1].tick)
         Refuse(where, "joint " + std::to_string(j) + " has keyframes out of order or on one tick");
@@ -164,7 +166,8 @@ ResourceForkWriter BuildSkeletonFork(const std::string& what, const std::vector<
                                      const std::string& modelFileName) {
   CheckJoints(what, joints);
   if (anims.empty() || anims.size() > size_t(kMaxAnims))
-    Refuse(what, std::to_string(anims.size()) + " animations, it must have 1 to " + std::to_string(kMaxAnims));
+    Refuse(what,
+           std::to_string(anims.size()) + " animations, it must have 1 to " + std::to_string(kMaxAnims));
   for (size_t a = 0; a < anims.size(); a++) CheckAnim(what, a, anims[a], joints.size());
   if (shared.jointPoints.size() != joints.size() || shared.jointNormals.size() != joints.size())
     Refuse(what, "the decomposition was made for another number of joints");
@@ -194,7 +197,8 @@ ResourceForkWriter BuildSkeletonFork(const std::string& what, const std::vector<
   std::vector<FilePoint> relative;
   for (size_t p = 0; p < shared.points.size(); p++) {
     const Float3& at = joints[size_t(shared.pointJoint[p])].coord;
-    relative.push_back({shared.points[p][0] - at[0], shared.points[p][1] - at[1], shared.points[p][2] - at[2]});
+    relative.push_back(
+        {shared.points[p][0] - at[0], shared.points[p][1] - at[1], shared.points[p][2] - at[2]});
   }
   fork.AddRecords(kTypeRelPoints, kFirstId, kPointFormat, relative.data(), relative.size());
 

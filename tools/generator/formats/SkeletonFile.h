@@ -150,10 +150,10 @@ struct SkeletonAnim {
 
 // The decomposed model as the game will find it.
 struct Decomposition {
-  std::vector<Float3> points;         // distinct positions, in the order first met
-  std::vector<Float3> normals;        // distinct unit normals
-  std::vector<int> pointJoint;        // the joint carrying each distinct position
-  std::vector<int> pointRefs;         // uses of each distinct position
+  std::vector<Float3> points;                       // distinct positions, in the order first met
+  std::vector<Float3> normals;                      // distinct unit normals
+  std::vector<int> pointJoint;                      // the joint carrying each distinct position
+  std::vector<int> pointRefs;                       // uses of each distinct position
   std::vector<std::vector<uint16_t>> jointPoints;   // per joint
   std::vector<std::vector<uint16_t>> jointNormals;  // per joint: every normal its points use
 };

@@ -49,8 +49,8 @@ int Animation::FlagTick(int flag) const {
 
 void Rig::AddJoint(int index, std::string name, int parent, Vec3 restPosition) {
   if (index != int(joints_.size()))
-    throw std::invalid_argument(name_ + ": joint " + name + " added as " + std::to_string(index) + ", expected " +
-                                std::to_string(joints_.size()));
+    throw std::invalid_argument(name_ + ": joint " + name + " added as " + std::to_string(index) +
+                                ", expected " + std::to_string(joints_.size()));
   if (index == 0 ? parent != -1 : parent < 0 || parent >= index)
     throw std::invalid_argument(name_ + ": joint " + name + " needs an earlier joint as its parent");
   joints_.push_back({std::move(name), parent, restPosition});
@@ -70,7 +70,9 @@ Animation& Rig::Anim(int number, std::string name) {
 
 static std::vector<skel::FileEvent> SortedEvents(std::vector<skel::FileEvent> events) {
   // Loops and stops come last on their tick, so the other events of that tick still fire.
-  auto last = [](const skel::FileEvent& e) { return e.type == skel::kEventLoop || e.type == skel::kEventStop; };
+  auto last = [](const skel::FileEvent& e) {
+    return e.type == skel::kEventLoop || e.type == skel::kEventStop;
+  };
   std::stable_sort(events.begin(), events.end(), [&](const skel::FileEvent& a, const skel::FileEvent& b) {
     return std::make_tuple(a.time, last(a)) < std::make_tuple(b.time, last(b));
   });
@@ -101,8 +103,10 @@ BuiltSkeleton Rig::Build() const {
     int lastTick = 0;
     for (const auto& [joint, track] : anim.tracks_) {
       if (joint < 0 || joint >= int(joints_.size()))
-        throw std::invalid_argument(name_ + " " + anim.name_ + ": a key for unknown joint " + std::to_string(joint));
+        throw std::invalid_argument(name_ + " " + anim.name_ + ": a key for unknown joint " +
+                                    std::to_string(joint));
       auto keys = track;
+      keys.try_emplace(0, Animation::KeyAt{Ease::Both, {}, {}, 1});  // rests until first keyed
       if (anim.loopLength_ > 0) {
         if (keys.rbegin()->first > anim.loopLength_)
           throw std::invalid_argument(name_ + " " + anim.name_ + ": a key after the loop");
@@ -172,7 +176,8 @@ void WriteSkeleton(DataFolder& data, const BuiltSkeleton& skeleton, const std::s
   Model model(skeleton.name);
   for (const BoundMesh& b : skeleton.meshes) model.Add(b.mesh, b.material);
   // Validate the fork before writing anything, so a refused skeleton leaves no half-written pair.
-  ResourceForkWriter fork = BuildSkeletonFork(skeleton.name, skeleton.joints, skeleton.anims, skeleton.shared, modelFile);
+  ResourceForkWriter fork =
+      BuildSkeletonFork(skeleton.name, skeleton.joints, skeleton.anims, skeleton.shared, modelFile);
   data.Write("Skeletons/" + modelFile, WriteModelFile({model}));
   WriteResourceFile(data, "Skeletons/" + skeletonFile, fork);
 }
@@ -214,12 +219,16 @@ static skel::FileKeyframe Blend(const skel::FileKeyframe& a, const skel::FileKey
     d = EaseCurve(d), c = 1 - d;
   } else if (bIn) {
     float e = 2 * EaseCurve(d / 2);
-    if (e > 1) c = 0, d = 1;
-    else d = std::max(0.0f, e), c = 1 - d;
+    if (e > 1)
+      c = 0, d = 1;
+    else
+      d = std::max(0.0f, e), c = 1 - d;
   } else if (aOut) {
     float e = 2 * EaseCurve(c / 2);
-    if (e > 1) c = 1, d = 0;
-    else c = std::max(0.0f, e), d = 1 - c;
+    if (e > 1)
+      c = 1, d = 0;
+    else
+      c = std::max(0.0f, e), d = 1 - c;
   }
   skel::FileKeyframe k = b;
   for (int i = 0; i < 3; i++) {
@@ -250,7 +259,8 @@ std::vector<skel::FileKeyframe> PoseAt(const SkeletonAnim& anim, float tick) {
   return pose;
 }
 
-std::vector<Frame> JointFrames(const std::vector<SkeletonJoint>& joints, const std::vector<skel::FileKeyframe>& pose) {
+std::vector<Frame> JointFrames(const std::vector<SkeletonJoint>& joints,
+                               const std::vector<skel::FileKeyframe>& pose) {
   std::vector<Frame> frames(joints.size());
   for (size_t j = 0; j < joints.size(); j++) {
     const skel::FileKeyframe& k = pose[j];

@@ -15,7 +15,8 @@
 //   walk.Pose(16, {{VARKO_JOINT_LHOLSTER, Pitch(-0.5f)}, {VARKO_JOINT_RHOLSTER, Pitch(0.5f)}});
 //   walk.Sound(8, skel::kSoundSpurs);
 //
-// A joint no pose names rests in its reference pose for the whole animation.
+// A joint no pose names rests in its reference pose for the whole animation; a joint first named
+// after tick 0 rests until then.
 #pragma once
 
 #include <functional>
@@ -31,9 +32,9 @@ namespace gen {
 
 enum class Ease : int32_t {
   Linear = skel::kAccelLinear,
-  Both = skel::kAccelEaseBoth,      // eases out of this key and into it
-  Into = skel::kAccelEaseInto,      // motion arriving here slows down
-  OutOf = skel::kAccelEaseOutOf,    // motion leaving here starts slowly
+  Both = skel::kAccelEaseBoth,    // eases out of this key and into it
+  Into = skel::kAccelEaseInto,    // motion arriving here slows down
+  OutOf = skel::kAccelEaseOutOf,  // motion leaving here starts slowly
 };
 
 inline Vec3 Pitch(float a) { return {a, 0, 0}; }
@@ -69,11 +70,15 @@ class Animation {
 
  private:
   friend class Rig;
+
+ public:
   struct KeyAt {
     Ease ease;
     Vec3 rotation, move;
     float scale;
   };
+
+ private:
   std::string name_;
   std::map<int, std::map<int, KeyAt>> tracks_;  // joint -> tick -> key
   std::vector<skel::FileEvent> events_;
@@ -93,7 +98,7 @@ struct HeldItem {
   int globalModel = -1;  // index in the global model file, -1 for a stand-in block
   Hold rest;             // holster or resting place
   Hold hand;
-  int handJoint2 = -1;   // held between hand.joint and this joint (the frog man's bomb)
+  int handJoint2 = -1;  // held between hand.joint and this joint (the frog man's bomb)
   // In the hand during this animation at this tick? (default: never)
   std::function<bool(int anim, float tick)> inHand = [](int, float) { return false; };
   Vec3 standInSize = {10, 10, 30};
@@ -172,7 +177,8 @@ float EaseCurve(float x);
 // Each joint's pose (relative to its parent) in `anim` at clock `tick`.
 std::vector<skel::FileKeyframe> PoseAt(const SkeletonAnim& anim, float tick);
 // Each joint's frame in model space for a pose.
-std::vector<Frame> JointFrames(const std::vector<SkeletonJoint>& joints, const std::vector<skel::FileKeyframe>& pose);
+std::vector<Frame> JointFrames(const std::vector<SkeletonJoint>& joints,
+                               const std::vector<skel::FileKeyframe>& pose);
 // The last key tick of any joint: the animation's length.
 int AnimLength(const SkeletonAnim& anim);
 

@@ -99,10 +99,12 @@ void AddArm(Rig& rig, const ArmJoints& j, const ArmShape& s, const Material& sle
   }
   // The fist reaches from the wrist to just past the palm point.
   Vec3 d = Normalize(s.palm - s.wrist);
-  rig.Bind(j.hand, Limb(s.wrist, s.palm + d * (s.fistRadius * 0.3f), s.wristRadius * 0.9f, s.fistRadius, 8), skin);
+  rig.Bind(j.hand, Limb(s.wrist, s.palm + d * (s.fistRadius * 0.3f), s.wristRadius * 0.9f, s.fistRadius, 8),
+           skin);
 }
 
-void Stride(Animation& a, const HumanJoints& j, int tick, float swing, float leftKnee, float rightKnee, float ankle) {
+void Stride(Animation& a, const HumanJoints& j, int tick, float swing, float leftKnee, float rightKnee,
+            float ankle) {
   a.Pose(tick, {{j.lLeg.thigh, Pitch(swing)},
                 {j.rLeg.thigh, Pitch(-swing)},
                 {j.lLeg.shin, Pitch(-leftKnee)},

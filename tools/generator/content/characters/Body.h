@@ -51,10 +51,10 @@ struct LegJoints {
 };
 
 struct ArmJoints {
-  int upper;                // at the shoulder
-  int forearm;              // at the elbow; carries the forearm
-  int hand;                 // carries the hand (the same joint as forearm: one piece)
-  std::vector<int> extra;   // pass-through joints between forearm and hand, carrying nothing
+  int upper;               // at the shoulder
+  int forearm;             // at the elbow; carries the forearm
+  int hand;                // carries the hand (the same joint as forearm: one piece)
+  std::vector<int> extra;  // pass-through joints between forearm and hand, carrying nothing
 };
 
 struct HumanJoints {

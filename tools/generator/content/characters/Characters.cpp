@@ -25,7 +25,8 @@ const std::vector<CharacterEntry>& Characters() {
 }
 
 void WriteCharacters(DataFolder& data) {
-  for (const CharacterEntry& c : Characters()) WriteSkeleton(data, c.build().Build(), c.skeletonFile, c.modelFile);
+  for (const CharacterEntry& c : Characters())
+    WriteSkeleton(data, c.build().Build(), c.skeletonFile, c.modelFile);
 }
 
 }  // namespace gen

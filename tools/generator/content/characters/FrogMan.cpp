@@ -62,7 +62,9 @@ void BuildBody(Rig& rig) {
   rig.Bind(FROGMAN_JOINT_HEAD, Ellipsoid({0, 29.5f, -8}, {13, 4.5f, 11}, 10, 5), belly);  // throat
   {
     Mesh mouth = Limb({-13, 31, -12}, {13, 31, -12}, 0.9f, 0.9f, 5);
-    Deform(mouth, [](Vec3 p) { return Vec3{p.x, p.y + 0.012f * p.x * p.x, p.z + 0.04f * p.x * p.x}; });  // a grin
+    Deform(mouth, [](Vec3 p) {
+      return Vec3{p.x, p.y + 0.012f * p.x * p.x, p.z + 0.04f * p.x * p.x};
+    });  // a grin
     SmoothNormals(mouth);
     rig.Bind(FROGMAN_JOINT_HEAD, std::move(mouth), dark);
   }
@@ -85,8 +87,9 @@ void BuildBody(Rig& rig) {
     Mesh foot = Ellipsoid({Ankle(side).x + 1.5f * s, kSole + 2, Ankle(side).z - 9}, {6, 2, 11}, 8, 4);
     rig.Bind(l.foot, std::move(foot), skin);
     for (float a : {-1.0f, 0.0f, 1.0f})
-      rig.Bind(l.foot, Ellipsoid({Ankle(side).x + 1.5f * s + a * 4, kSole + 1.5f, Ankle(side).z - 20},
-                                 {1.8f, 1.5f, 1.8f}, 6, 4),
+      rig.Bind(l.foot,
+               Ellipsoid({Ankle(side).x + 1.5f * s + a * 4, kSole + 1.5f, Ankle(side).z - 20},
+                         {1.8f, 1.5f, 1.8f}, 6, 4),
                belly);
   }
 }
@@ -95,15 +98,22 @@ void Animate(Rig& rig) {
   // 0 idle: crouched, the throat pulsing, swaying.
   rig.Anim(FROGMAN_ANIM_IDLE, "idle")
       .Loop(40)
-      .Pose(0, {{FROGMAN_JOINT_NECK, {}, {}, 1}, {FROGMAN_JOINT_PELVIS, {}, {0, 0, 0}}, {FROGMAN_JOINT_HEAD, Roll(0)}})
+      .Pose(0, {{FROGMAN_JOINT_NECK, {}, {}, 1},
+                {FROGMAN_JOINT_PELVIS, {}, {0, 0, 0}},
+                {FROGMAN_JOINT_HEAD, Roll(0)}})
       .Pose(10, {{FROGMAN_JOINT_NECK, {}, {0, -0.5f, 0}, 1.06f}})
-      .Pose(20, {{FROGMAN_JOINT_NECK, {}, {}, 1}, {FROGMAN_JOINT_PELVIS, {}, {0, -2, 0}}, {FROGMAN_JOINT_HEAD, Roll(0.1f)}});
+      .Pose(20, {{FROGMAN_JOINT_NECK, {}, {}, 1},
+                 {FROGMAN_JOINT_PELVIS, {}, {0, -2, 0}},
+                 {FROGMAN_JOINT_HEAD, Roll(0.1f)}});
 
   // 1 throw: hands come together in front (flag 0: the bomb appears between them), lift it over
   // the head and hurl it (flag 1 lets go).
   auto hands = [&](Animation& a, int tick, Vec3 upper, float fore, float body) {
-    a.Pose(tick, {{kLeft.upper, {upper.x, -upper.y, -upper.z}}, {kRight.upper, upper},
-                  {kLeft.fore, Pitch(fore)}, {kRight.fore, Pitch(fore)}, {FROGMAN_JOINT_TORSO, Pitch(body)}});
+    a.Pose(tick, {{kLeft.upper, {upper.x, -upper.y, -upper.z}},
+                  {kRight.upper, upper},
+                  {kLeft.fore, Pitch(fore)},
+                  {kRight.fore, Pitch(fore)},
+                  {FROGMAN_JOINT_TORSO, Pitch(body)}});
   };
   Animation& throwing = rig.Anim(FROGMAN_ANIM_THROW, "throw").Stop();
   hands(throwing, 0, {0, 0, 0}, 0, 0);
@@ -121,12 +131,22 @@ void Animate(Rig& rig) {
   // 2 death: croaks, topples onto his back with his legs kicking up.
   rig.Anim(FROGMAN_ANIM_DEATH, "death")
       .Stop()
-      .Pose(0, {{FROGMAN_JOINT_PELVIS, {}}, {FROGMAN_JOINT_HEAD, {}}, {kLeft.thigh, {}}, {kRight.thigh, {}},
-                {kLeft.upper, {}}, {kRight.upper, {}}})
-      .Pose(8, {{FROGMAN_JOINT_PELVIS, Pitch(0.4f), {0, 2, 4}}, {FROGMAN_JOINT_HEAD, Pitch(0.5f)},
-                {kLeft.upper, {1.2f, 0, -0.8f}}, {kRight.upper, {1.2f, 0, 0.8f}}})
-      .Pose(20, {{FROGMAN_JOINT_PELVIS, Pitch(1.5f), {0, -20, 14}}, {kLeft.thigh, Pitch(1.2f)},
-                 {kRight.thigh, Pitch(1.4f)}, {kLeft.upper, {0.3f, 0, -1.4f}}, {kRight.upper, {0.3f, 0, 1.4f}}},
+      .Pose(0, {{FROGMAN_JOINT_PELVIS, {}},
+                {FROGMAN_JOINT_HEAD, {}},
+                {kLeft.thigh, {}},
+                {kRight.thigh, {}},
+                {kLeft.upper, {}},
+                {kRight.upper, {}}})
+      .Pose(8, {{FROGMAN_JOINT_PELVIS, Pitch(0.4f), {0, 2, 4}},
+                {FROGMAN_JOINT_HEAD, Pitch(0.5f)},
+                {kLeft.upper, {1.2f, 0, -0.8f}},
+                {kRight.upper, {1.2f, 0, 0.8f}}})
+      .Pose(20,
+            {{FROGMAN_JOINT_PELVIS, Pitch(1.5f), {0, -20, 14}},
+             {kLeft.thigh, Pitch(1.2f)},
+             {kRight.thigh, Pitch(1.4f)},
+             {kLeft.upper, {0.3f, 0, -1.4f}},
+             {kRight.upper, {0.3f, 0, 1.4f}}},
             Ease::Into)
       .Pose(28, {{kLeft.thigh, Pitch(0.6f)}, {kRight.thigh, Pitch(0.9f)}, {kLeft.shin, Pitch(0.5f)}})
       .Pose(36, {{kLeft.thigh, Pitch(0.8f)}, {kRight.thigh, Pitch(0.6f)}, {kLeft.shin, Pitch(0)}});
@@ -135,18 +155,29 @@ void Animate(Rig& rig) {
   rig.Anim(FROGMAN_ANIM_HIT, "hit")
       .Stop()
       .Pose(0, {{FROGMAN_JOINT_TORSO, {}}, {FROGMAN_JOINT_HEAD, {}}, {kLeft.upper, {}}, {kRight.upper, {}}})
-      .Pose(4, {{FROGMAN_JOINT_TORSO, Pitch(0.4f)}, {FROGMAN_JOINT_HEAD, Pitch(0.3f)}, {kLeft.upper, {0.6f, 0, -1.0f}},
-                {kRight.upper, {0.6f, 0, 1.0f}}},
+      .Pose(4,
+            {{FROGMAN_JOINT_TORSO, Pitch(0.4f)},
+             {FROGMAN_JOINT_HEAD, Pitch(0.3f)},
+             {kLeft.upper, {0.6f, 0, -1.0f}},
+             {kRight.upper, {0.6f, 0, 1.0f}}},
             Ease::OutOf)
       .Pose(16, {{FROGMAN_JOINT_TORSO, {}}, {FROGMAN_JOINT_HEAD, {}}, {kLeft.upper, {}}, {kRight.upper, {}}});
 
   // 4 flailing through the air in the target practice.
   rig.Anim(FROGMAN_ANIM_FLAIL, "flail")
       .Loop(16)
-      .Pose(0, {{kLeft.thigh, Pitch(1.0f)}, {kRight.thigh, Pitch(-0.6f)}, {kLeft.shin, Pitch(0.8f)},
-                {kRight.shin, Pitch(-0.3f)}, {kLeft.upper, {2.2f, 0, -0.5f}}, {kRight.upper, {0.4f, 0, 1.4f}}})
-      .Pose(8, {{kLeft.thigh, Pitch(-0.6f)}, {kRight.thigh, Pitch(1.0f)}, {kLeft.shin, Pitch(-0.3f)},
-                {kRight.shin, Pitch(0.8f)}, {kLeft.upper, {0.4f, 0, -1.4f}}, {kRight.upper, {2.2f, 0, 0.5f}}});
+      .Pose(0, {{kLeft.thigh, Pitch(1.0f)},
+                {kRight.thigh, Pitch(-0.6f)},
+                {kLeft.shin, Pitch(0.8f)},
+                {kRight.shin, Pitch(-0.3f)},
+                {kLeft.upper, {2.2f, 0, -0.5f}},
+                {kRight.upper, {0.4f, 0, 1.4f}}})
+      .Pose(8, {{kLeft.thigh, Pitch(-0.6f)},
+                {kRight.thigh, Pitch(1.0f)},
+                {kLeft.shin, Pitch(-0.3f)},
+                {kRight.shin, Pitch(0.8f)},
+                {kLeft.upper, {0.4f, 0, -1.4f}},
+                {kRight.upper, {2.2f, 0, 0.5f}}});
 }
 
 }  // namespace
@@ -155,7 +186,11 @@ Rig BuildFrogMan() {
   Rig rig("frogman");
   BuildBody(rig);
   Animate(rig);
-  rig.AddHeld({"bomb", GLOBAL_ObjType_FrogmanBomb, {}, {FROGMAN_JOINT_RHAND, {}, {}}, FROGMAN_JOINT_LHAND,
+  rig.AddHeld({"bomb",
+               GLOBAL_ObjType_FrogmanBomb,
+               {},
+               {FROGMAN_JOINT_RHAND, {}, {}},
+               FROGMAN_JOINT_LHAND,
                [](int anim, float tick) { return anim == FROGMAN_ANIM_THROW && tick >= 8 && tick < 24; }});
   return rig;
 }

@@ -41,25 +41,38 @@ void AddJoints(Rig& rig) {
 // along z) pitch > 0 turns the tip up for the head and down for the tail.
 void Hop(Animation& a, bool bite) {
   auto legs = [&](int tick, float thigh, float shin, float foot) {
-    a.Pose(tick, {{KANGA_JOINT_LHIP, Pitch(thigh)}, {KANGA_JOINT_RHIP, Pitch(thigh)},
-                  {KANGA_JOINT_LSHIN, Pitch(shin)}, {KANGA_JOINT_RSHIN, Pitch(shin)},
-                  {KANGA_JOINT_LFOOT, Pitch(foot)}, {KANGA_JOINT_RFOOT, Pitch(foot)}});
+    a.Pose(tick, {{KANGA_JOINT_LHIP, Pitch(thigh)},
+                  {KANGA_JOINT_RHIP, Pitch(thigh)},
+                  {KANGA_JOINT_LSHIN, Pitch(shin)},
+                  {KANGA_JOINT_RSHIN, Pitch(shin)},
+                  {KANGA_JOINT_LFOOT, Pitch(foot)},
+                  {KANGA_JOINT_RFOOT, Pitch(foot)}});
   };
   a.Loop(20);
   // Contact: crouched on the landing.
   legs(0, 0.45f, -0.55f, 0.15f);
-  a.Pose(0, {{KANGA_JOINT_PELVIS, Pitch(0.08f), {0, -7, 0}}, {KANGA_JOINT_TAIL1, Pitch(0.05f)},
-             {KANGA_JOINT_TAIL2, Pitch(0.1f)}, {KANGA_JOINT_NECK, Pitch(-0.15f)}, {KANGA_JOINT_HEAD, Pitch(0.1f)},
-             {KANGA_JOINT_LARM, Pitch(0.2f)}, {KANGA_JOINT_RARM, Pitch(0.2f)}});
+  a.Pose(0, {{KANGA_JOINT_PELVIS, Pitch(0.08f), {0, -7, 0}},
+             {KANGA_JOINT_TAIL1, Pitch(0.05f)},
+             {KANGA_JOINT_TAIL2, Pitch(0.1f)},
+             {KANGA_JOINT_NECK, Pitch(-0.15f)},
+             {KANGA_JOINT_HEAD, Pitch(0.1f)},
+             {KANGA_JOINT_LARM, Pitch(0.2f)},
+             {KANGA_JOINT_RARM, Pitch(0.2f)}});
   // Push-off: legs thrust back, the body stretched forward.
   legs(5, -0.65f, 0.35f, -0.5f);
-  a.Pose(5, {{KANGA_JOINT_PELVIS, Pitch(-0.15f), {0, 5, 0}}, {KANGA_JOINT_TAIL1, Pitch(-0.15f)},
-             {KANGA_JOINT_TAIL2, Pitch(-0.1f)}, {KANGA_JOINT_NECK, Pitch(0.05f)}});
+  a.Pose(5, {{KANGA_JOINT_PELVIS, Pitch(-0.15f), {0, 5, 0}},
+             {KANGA_JOINT_TAIL1, Pitch(-0.15f)},
+             {KANGA_JOINT_TAIL2, Pitch(-0.1f)},
+             {KANGA_JOINT_NECK, Pitch(0.05f)}});
   // In the air: legs tucked, tail up.
   legs(11, 0.5f, -1.0f, 0.4f);
-  a.Pose(11, {{KANGA_JOINT_PELVIS, Pitch(-0.05f), {0, 16, 0}}, {KANGA_JOINT_TAIL1, Pitch(-0.25f)},
-              {KANGA_JOINT_TAIL2, Pitch(-0.2f)}, {KANGA_JOINT_NECK, Pitch(0.1f)}, {KANGA_JOINT_HEAD, Pitch(-0.1f)},
-              {KANGA_JOINT_LARM, Pitch(-0.3f)}, {KANGA_JOINT_RARM, Pitch(-0.3f)}});
+  a.Pose(11, {{KANGA_JOINT_PELVIS, Pitch(-0.05f), {0, 16, 0}},
+              {KANGA_JOINT_TAIL1, Pitch(-0.25f)},
+              {KANGA_JOINT_TAIL2, Pitch(-0.2f)},
+              {KANGA_JOINT_NECK, Pitch(0.1f)},
+              {KANGA_JOINT_HEAD, Pitch(-0.1f)},
+              {KANGA_JOINT_LARM, Pitch(-0.3f)},
+              {KANGA_JOINT_RARM, Pitch(-0.3f)}});
   // Reaching for the ground.
   legs(16, 0.85f, -0.5f, 0.3f);
   a.Pose(16, {{KANGA_JOINT_PELVIS, Pitch(0.05f), {0, 7, 0}}, {KANGA_JOINT_TAIL1, Pitch(-0.05f)}});
@@ -73,14 +86,26 @@ void Hop(Animation& a, bool bite) {
 
 void Flail(Animation& a) {
   a.Loop(24)
-      .Pose(0, {{KANGA_JOINT_LHIP, Pitch(1.0f)}, {KANGA_JOINT_RHIP, Pitch(-0.6f)}, {KANGA_JOINT_LSHIN, Pitch(-0.2f)},
-                {KANGA_JOINT_RSHIN, Pitch(-1.0f)}, {KANGA_JOINT_TAIL1, Yaw(0.5f)}, {KANGA_JOINT_TAIL2, Yaw(0.4f)},
-                {KANGA_JOINT_NECK, {0.3f, 0.3f, 0}}, {KANGA_JOINT_LARM, {-0.8f, 0, -0.6f}},
-                {KANGA_JOINT_RARM, {0.8f, 0, 0.6f}}, {KANGA_JOINT_JAW, Pitch(-0.4f)}})
-      .Pose(12, {{KANGA_JOINT_LHIP, Pitch(-0.6f)}, {KANGA_JOINT_RHIP, Pitch(1.0f)}, {KANGA_JOINT_LSHIN, Pitch(-1.0f)},
-                 {KANGA_JOINT_RSHIN, Pitch(-0.2f)}, {KANGA_JOINT_TAIL1, Yaw(-0.5f)}, {KANGA_JOINT_TAIL2, Yaw(-0.4f)},
-                 {KANGA_JOINT_NECK, {0.3f, -0.3f, 0}}, {KANGA_JOINT_LARM, {0.8f, 0, -0.6f}},
-                 {KANGA_JOINT_RARM, {-0.8f, 0, 0.6f}}, {KANGA_JOINT_JAW, Pitch(0)}});
+      .Pose(0, {{KANGA_JOINT_LHIP, Pitch(1.0f)},
+                {KANGA_JOINT_RHIP, Pitch(-0.6f)},
+                {KANGA_JOINT_LSHIN, Pitch(-0.2f)},
+                {KANGA_JOINT_RSHIN, Pitch(-1.0f)},
+                {KANGA_JOINT_TAIL1, Yaw(0.5f)},
+                {KANGA_JOINT_TAIL2, Yaw(0.4f)},
+                {KANGA_JOINT_NECK, {0.3f, 0.3f, 0}},
+                {KANGA_JOINT_LARM, {-0.8f, 0, -0.6f}},
+                {KANGA_JOINT_RARM, {0.8f, 0, 0.6f}},
+                {KANGA_JOINT_JAW, Pitch(-0.4f)}})
+      .Pose(12, {{KANGA_JOINT_LHIP, Pitch(-0.6f)},
+                 {KANGA_JOINT_RHIP, Pitch(1.0f)},
+                 {KANGA_JOINT_LSHIN, Pitch(-1.0f)},
+                 {KANGA_JOINT_RSHIN, Pitch(-0.2f)},
+                 {KANGA_JOINT_TAIL1, Yaw(-0.5f)},
+                 {KANGA_JOINT_TAIL2, Yaw(-0.4f)},
+                 {KANGA_JOINT_NECK, {0.3f, -0.3f, 0}},
+                 {KANGA_JOINT_LARM, {0.8f, 0, -0.6f}},
+                 {KANGA_JOINT_RARM, {-0.8f, 0, 0.6f}},
+                 {KANGA_JOINT_JAW, Pitch(0)}});
 }
 
 }  // namespace gen::kanga

@@ -49,7 +49,7 @@ Rig BuildKangaCow() {
     Mesh hornMesh = Cone(2.6f, 10, 6);
     Orient(hornMesh, {0.8f * s, 0.7f, -0.1f}, {6 * s, 54, -78});
     rig.Bind(KANGA_JOINT_HEAD, std::move(hornMesh), horn);
-    rig.Bind(KANGA_JOINT_HEAD, Ellipsoid({12 * s, 49, -76}, {5, 2, 3}, 6, 4), pink);        // ears
+    rig.Bind(KANGA_JOINT_HEAD, Ellipsoid({12 * s, 49, -76}, {5, 2, 3}, 6, 4), pink);             // ears
     rig.Bind(KANGA_JOINT_HEAD, Ellipsoid({6.2f * s, 50, -88.5f}, {1.8f, 2, 1.5f}, 6, 4), dark);  // eyes
     rig.Bind(KANGA_JOINT_HEAD, Ellipsoid({3 * s, 44, -98.3f}, {1.2f, 1.4f, 0.6f}, 6, 3), dark);  // nostrils
     // Hind legs: thigh, shin, a long foot on the ground and a hoof.
@@ -74,7 +74,9 @@ Rig BuildKangaCow() {
 
   rig.Anim(KANGACOW_ANIM_GRAZE, "graze")
       .Loop(90)
-      .Pose(0, {{KANGA_JOINT_NECK, Pitch(0)}, {KANGA_JOINT_HEAD, Pitch(0)}, {KANGA_JOINT_TAIL2, Yaw(0.3f)},
+      .Pose(0, {{KANGA_JOINT_NECK, Pitch(0)},
+                {KANGA_JOINT_HEAD, Pitch(0)},
+                {KANGA_JOINT_TAIL2, Yaw(0.3f)},
                 {KANGA_JOINT_JAW, Pitch(0)}})
       .Pose(22, {{KANGA_JOINT_NECK, Pitch(-0.75f)}, {KANGA_JOINT_HEAD, Pitch(-0.35f)}})
       .Pose(30, {{KANGA_JOINT_JAW, Pitch(-0.2f)}})

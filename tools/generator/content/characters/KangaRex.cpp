@@ -66,7 +66,9 @@ Rig BuildKangaRex() {
   for (int k = 0; k < 6; k++) {
     const float z = -50 + 12.0f * float(k);
     const float y = 32 - 1.6f * float(k) * float(k) * 0.5f + (k > 2 ? -4.0f : 0.0f);
-    rig.Bind(k < 2 ? KANGA_JOINT_CHEST : k < 4 ? KANGA_JOINT_SPINE : KANGA_JOINT_PELVIS,
+    rig.Bind(k < 2   ? KANGA_JOINT_CHEST
+             : k < 4 ? KANGA_JOINT_SPINE
+                     : KANGA_JOINT_PELVIS,
              Scaled(Moved(Cone(3.5f, 7, 4), {0, y, z}), {0.5f, 1, 1}), claw);
   }
   rig.Bind(KANGA_JOINT_TAIL1, Limb({0, -4, 20}, {0, -20, 56}, 11, 8, 8), scales);

@@ -69,15 +69,29 @@ void BuildBody(Rig& rig) {
   for (int side : {-1, 1}) {
     const float s = float(side);
     AddLeg(rig, side < 0 ? kJ.lLeg : kJ.rLeg,
-           {.hip = {7 * s, -4, 0}, .knee = {7.5f * s, -37, -1}, .ankle = {7.5f * s, -67.5f, 1}, .soleY = kSole,
-            .thighRadius = 5.6f, .kneeRadius = 4, .ankleRadius = 3, .footLength = 15, .footWidth = 6.5f,
+           {.hip = {7 * s, -4, 0},
+            .knee = {7.5f * s, -37, -1},
+            .ankle = {7.5f * s, -67.5f, 1},
+            .soleY = kSole,
+            .thighRadius = 5.6f,
+            .kneeRadius = 4,
+            .ankleRadius = 3,
+            .footLength = 15,
+            .footWidth = 6.5f,
             .bootTop = 22},
            black, boots);
     const Vec3 elbow = side < 0 ? kElbowL : kElbowR;
     const Vec3 palm = elbow + (side < 0 ? kHand2.offset : kHand1.offset);
     AddArm(rig, side < 0 ? kJ.lArm : kJ.rArm,
-           {.shoulder = {13 * s, 40, 0.5f}, .elbow = elbow, .wrist = elbow + (palm - elbow) * 0.74f, .palm = palm,
-            .upperRadius = 3.7f, .elbowRadius = 3.1f, .wristRadius = 2.5f, .fistRadius = 3, .cuff = 0},
+           {.shoulder = {13 * s, 40, 0.5f},
+            .elbow = elbow,
+            .wrist = elbow + (palm - elbow) * 0.74f,
+            .palm = palm,
+            .upperRadius = 3.7f,
+            .elbowRadius = 3.1f,
+            .wristRadius = 2.5f,
+            .fistRadius = 3,
+            .cuff = 0},
            black, skin);
     rig.Bind(kJ.chest, Ellipsoid({9.5f * s, 38.5f, 0.5f}, {5, 4, 4.5f}), black);
   }
@@ -90,10 +104,13 @@ void BuildBody(Rig& rig) {
   rig.Bind(kJ.lLeg.thigh, Holster({-7, -4, 0}, kHolster2.offset, kHolster2.rotation), leather);
   // A narrow body: hips, waist, a red shirt under a long black waistcoat.
   rig.Bind(kJ.pelvis, Ellipsoid({0, 0, 0}, {10.5f, 8, 6.5f}), black);
-  rig.Bind(kJ.pelvis, Scaled(Lathe({{9.8f, 1.5f}, {10.6f, 2.5f}, {10.6f, 6}, {9.8f, 7}}, 12), {1, 1, 0.7f}), leather);
+  rig.Bind(kJ.pelvis, Scaled(Lathe({{9.8f, 1.5f}, {10.6f, 2.5f}, {10.6f, 6}, {9.8f, 7}}, 12), {1, 1, 0.7f}),
+           leather);
   for (int k = 0; k < 5; k++)
-    rig.Bind(kJ.pelvis, Ellipsoid({-6 + 3.0f * float(k), 4.2f, -7.6f + 0.1f * std::fabs(float(k - 2))}, {1, 1, 0.6f}, 6, 3),
-             steel);
+    rig.Bind(
+        kJ.pelvis,
+        Ellipsoid({-6 + 3.0f * float(k), 4.2f, -7.6f + 0.1f * std::fabs(float(k - 2))}, {1, 1, 0.6f}, 6, 3),
+        steel);
   rig.Bind(kJ.spine, Ellipsoid({0, 14, 0}, {9, 9, 6}), black);
   rig.Bind(kJ.chest, Ellipsoid({0, 30, 0.5f}, {11, 11, 7}), black);
   rig.Bind(kJ.chest, Ellipsoid({0, 30, -4.4f}, {3.8f, 9.5f, 3}), shirt);
@@ -101,10 +118,12 @@ void BuildBody(Rig& rig) {
   rig.Bind(kJ.neck, Limb({0, 41, 0.5f}, {0, 54, 0}, 3.6f, 3.4f, 8), skin);
   rig.Bind(kJ.head, Ellipsoid({0, 64, -0.5f}, {7.5f, 12, 8.6f}, 12, 8), skin);
   rig.Bind(kJ.head, Ellipsoid({0, 67.5f, 1.8f}, {8, 9.5f, 8}, 12, 8), hair);
-  rig.Bind(kJ.head, Scaled(Moved(RotatedX(Cone(3.4f, 8, 6), kPi), {0, 56, -5.2f}), {1, 1, 1}), hair);  // beard
-  rig.Bind(kJ.head, Block({0, 63, -8.6f}, {2, 5, 2.4f}, 0.6f), skin);                                   // nose
+  rig.Bind(kJ.head, Scaled(Moved(RotatedX(Cone(3.4f, 8, 6), kPi), {0, 56, -5.2f}), {1, 1, 1}),
+           hair);                                                      // beard
+  rig.Bind(kJ.head, Block({0, 63, -8.6f}, {2, 5, 2.4f}, 0.6f), skin);  // nose
   for (int side : {-1, 1})
-    rig.Bind(kJ.head, Block({3 * float(side), 66.5f, -7.6f}, {2.6f, 0.8f, 0.8f}, 0.2f), Colour(palette::kSoot));
+    rig.Bind(kJ.head, Block({3 * float(side), 66.5f, -7.6f}, {2.6f, 0.8f, 0.8f}, 0.2f),
+             Colour(palette::kSoot));
 }
 
 void Animate(Rig& rig) {
@@ -119,17 +138,30 @@ void Animate(Rig& rig) {
   };
   rig.Anim(RYGAR_ANIM_STANCE, "stance")
       .Loop(72)
-      .Pose(0, {{j.lLeg.thigh, Roll(-0.07f)}, {j.rLeg.thigh, Roll(0.07f)}, {j.rArm.upper, Roll(0.12f)},
-                {j.lArm.upper, Roll(-0.12f)}, {j.rArm.forearm, Pitch(-0.15f)}, {j.lArm.forearm, Pitch(-0.15f)},
-                {j.head, Yaw(0)}, {j.chest, {}}})
-      .Pose(36, {{j.rArm.forearm, Pitch(-0.25f)}, {j.lArm.forearm, Pitch(-0.25f)}, {j.head, Yaw(-0.1f)},
+      .Pose(0, {{j.lLeg.thigh, Roll(-0.07f)},
+                {j.rLeg.thigh, Roll(0.07f)},
+                {j.rArm.upper, Roll(0.12f)},
+                {j.lArm.upper, Roll(-0.12f)},
+                {j.rArm.forearm, Pitch(-0.15f)},
+                {j.lArm.forearm, Pitch(-0.15f)},
+                {j.head, Yaw(0)},
+                {j.chest, {}}})
+      .Pose(36, {{j.rArm.forearm, Pitch(-0.25f)},
+                 {j.lArm.forearm, Pitch(-0.25f)},
+                 {j.head, Yaw(-0.1f)},
                  {j.chest, {}, {0, 0.5f, 0}}});
 
   Animation& draw = rig.Anim(RYGAR_ANIM_DRAW, "draw").Stop();
-  draw.Pose(0, {{j.rArm.upper, Roll(0.12f)}, {j.lArm.upper, Roll(-0.12f)}, {j.rArm.forearm, Pitch(-0.15f)},
-                {j.lArm.forearm, Pitch(-0.15f)}, {j.chest, {}}})
-      .Pose(6, {{j.rArm.upper, {0.2f, 0.5f, -0.1f}}, {j.lArm.upper, {0.2f, -0.5f, 0.1f}},
-                {j.rArm.forearm, Pitch(0.3f)}, {j.lArm.forearm, Pitch(0.3f)}, {j.chest, Pitch(-0.08f)}})
+  draw.Pose(0, {{j.rArm.upper, Roll(0.12f)},
+                {j.lArm.upper, Roll(-0.12f)},
+                {j.rArm.forearm, Pitch(-0.15f)},
+                {j.lArm.forearm, Pitch(-0.15f)},
+                {j.chest, {}}})
+      .Pose(6, {{j.rArm.upper, {0.2f, 0.5f, -0.1f}},
+                {j.lArm.upper, {0.2f, -0.5f, 0.1f}},
+                {j.rArm.forearm, Pitch(0.3f)},
+                {j.lArm.forearm, Pitch(0.3f)},
+                {j.chest, Pitch(-0.08f)}})
       .Flag(8, 0);
   aimBoth(draw, 13);
   draw.Flag(16, 1);
@@ -140,15 +172,36 @@ void Animate(Rig& rig) {
   // 2 death: hit in the chest, spins half round and falls on his face.
   rig.Anim(RYGAR_ANIM_DEATH, "death")
       .Stop()
-      .Pose(0, {{j.pelvis, {}}, {j.chest, {}}, {j.head, {}}, {j.rArm.upper, {}}, {j.lArm.upper, {}},
-                {j.lLeg.thigh, {}}, {j.rLeg.thigh, {}}, {j.lLeg.shin, {}}, {j.rLeg.shin, {}}})
-      .Pose(6, {{j.chest, {0.3f, 0.5f, 0}}, {j.head, Pitch(0.3f)}, {j.rArm.upper, {0.5f, 0, 1.2f}},
-                {j.lArm.upper, {0.3f, 0, -0.6f}}, {j.pelvis, Yaw(0.6f)}})
-      .Pose(14, {{j.pelvis, {-0.3f, 1.4f, 0}, {0, -14, 0}}, {j.lLeg.thigh, Pitch(0.9f)}, {j.rLeg.thigh, Pitch(0.4f)},
-                 {j.lLeg.shin, Pitch(-1.3f)}, {j.rLeg.shin, Pitch(-0.9f)}, {j.chest, {-0.2f, 0.2f, 0}}})
-      .Pose(24, {{j.pelvis, {-1.5f, 1.9f, 0}, {0, -60, -10}}, {j.lLeg.thigh, Pitch(0.1f)}, {j.rLeg.thigh, Pitch(-0.2f)},
-                 {j.lLeg.shin, Pitch(-0.3f)}, {j.rLeg.shin, Pitch(-0.5f)}, {j.chest, Pitch(0.1f)},
-                 {j.rArm.upper, {2.8f, 0, 0.5f}}, {j.lArm.upper, {0.2f, 0, -0.5f}}, {j.head, Yaw(0.8f)}},
+      .Pose(0, {{j.pelvis, {}},
+                {j.chest, {}},
+                {j.head, {}},
+                {j.rArm.upper, {}},
+                {j.lArm.upper, {}},
+                {j.lLeg.thigh, {}},
+                {j.rLeg.thigh, {}},
+                {j.lLeg.shin, {}},
+                {j.rLeg.shin, {}}})
+      .Pose(6, {{j.chest, {0.3f, 0.5f, 0}},
+                {j.head, Pitch(0.3f)},
+                {j.rArm.upper, {0.5f, 0, 1.2f}},
+                {j.lArm.upper, {0.3f, 0, -0.6f}},
+                {j.pelvis, Yaw(0.6f)}})
+      .Pose(14, {{j.pelvis, {-0.3f, 1.4f, 0}, {0, -14, 0}},
+                 {j.lLeg.thigh, Pitch(0.9f)},
+                 {j.rLeg.thigh, Pitch(0.4f)},
+                 {j.lLeg.shin, Pitch(-1.3f)},
+                 {j.rLeg.shin, Pitch(-0.9f)},
+                 {j.chest, {-0.2f, 0.2f, 0}}})
+      .Pose(24,
+            {{j.pelvis, {-1.5f, 1.9f, 0}, {0, -60, -10}},
+             {j.lLeg.thigh, Pitch(0.1f)},
+             {j.rLeg.thigh, Pitch(-0.2f)},
+             {j.lLeg.shin, Pitch(-0.3f)},
+             {j.rLeg.shin, Pitch(-0.5f)},
+             {j.chest, Pitch(0.1f)},
+             {j.rArm.upper, {2.8f, 0, 0.5f}},
+             {j.lArm.upper, {0.2f, 0, -0.5f}},
+             {j.head, Yaw(0.8f)}},
             Ease::Into)
       .Pose(30, {{j.pelvis, {-1.57f, 1.9f, 0}, {0, -63, -10}}});
 }

@@ -86,11 +86,17 @@ void Animate(Rig& rig) {
   // 2 hover: bobbing on its jet, tail swaying, claws flexing.
   rig.Anim(TREMORALIEN_ANIM_HOVER, "hover")
       .Loop(40)
-      .Pose(0, {{TREMORALIEN_JOINT_BODY, {}, {0, 0, 0}}, {TREMORALIEN_JOINT_TAIL1, Pitch(0.15f)},
-                {TREMORALIEN_JOINT_TAIL2, Pitch(0.3f)}, {kLeft.upper, Roll(-0.1f)}, {kRight.upper, Roll(0.1f)},
+      .Pose(0, {{TREMORALIEN_JOINT_BODY, {}, {0, 0, 0}},
+                {TREMORALIEN_JOINT_TAIL1, Pitch(0.15f)},
+                {TREMORALIEN_JOINT_TAIL2, Pitch(0.3f)},
+                {kLeft.upper, Roll(-0.1f)},
+                {kRight.upper, Roll(0.1f)},
                 {TREMORALIEN_JOINT_HEAD, Roll(0)}})
-      .Pose(20, {{TREMORALIEN_JOINT_BODY, {}, {0, 3, 0}}, {TREMORALIEN_JOINT_TAIL1, {0.05f, 0.2f, 0}},
-                 {TREMORALIEN_JOINT_TAIL2, {0.2f, 0.3f, 0}}, {kLeft.upper, Roll(-0.25f)}, {kRight.upper, Roll(0.25f)},
+      .Pose(20, {{TREMORALIEN_JOINT_BODY, {}, {0, 3, 0}},
+                 {TREMORALIEN_JOINT_TAIL1, {0.05f, 0.2f, 0}},
+                 {TREMORALIEN_JOINT_TAIL2, {0.2f, 0.3f, 0}},
+                 {kLeft.upper, Roll(-0.25f)},
+                 {kRight.upper, Roll(0.25f)},
                  {TREMORALIEN_JOINT_HEAD, Roll(0.08f)}});
 
   // 3 throw: the right arm winds back over the shoulder, whips forward and lets go at flag 0; a new
@@ -98,10 +104,15 @@ void Animate(Rig& rig) {
   rig.Anim(TREMORALIEN_ANIM_THROW, "throw")
       .Stop()
       .Pose(0, {{kRight.upper, {}}, {kRight.fore, {}}, {TREMORALIEN_JOINT_CHEST, {}}, {kLeft.upper, {}}})
-      .Pose(10, {{kRight.upper, {-1.0f, 0, 0.6f}}, {kRight.fore, Pitch(-0.6f)}, {TREMORALIEN_JOINT_CHEST, {0.15f, -0.4f, 0}},
+      .Pose(10, {{kRight.upper, {-1.0f, 0, 0.6f}},
+                 {kRight.fore, Pitch(-0.6f)},
+                 {TREMORALIEN_JOINT_CHEST, {0.15f, -0.4f, 0}},
                  {kLeft.upper, {0.8f, 0, -0.3f}}})
-      .Pose(15, {{kRight.upper, {1.9f, 0.2f, 0.1f}}, {kRight.fore, Pitch(0.2f)}, {TREMORALIEN_JOINT_CHEST, {-0.2f, 0.3f, 0}},
-                 {kLeft.upper, {-0.4f, 0, -0.3f}}},
+      .Pose(15,
+            {{kRight.upper, {1.9f, 0.2f, 0.1f}},
+             {kRight.fore, Pitch(0.2f)},
+             {TREMORALIEN_JOINT_CHEST, {-0.2f, 0.3f, 0}},
+             {kLeft.upper, {-0.4f, 0, -0.3f}}},
             Ease::OutOf)
       .Flag(14, 0)
       .Pose(22, {{kRight.upper, {1.2f, 0.2f, 0}}, {TREMORALIEN_JOINT_CHEST, {-0.15f, 0.2f, 0}}})
@@ -111,26 +122,43 @@ void Animate(Rig& rig) {
   // 4 falling: limp and tumbling back, arms up.
   rig.Anim(TREMORALIEN_ANIM_FALL, "fall")
       .Loop(24)
-      .Pose(0, {{TREMORALIEN_JOINT_BODY, Pitch(0.5f)}, {kLeft.upper, {2.4f, 0, -0.5f}}, {kRight.upper, {2.4f, 0, 0.5f}},
-                {TREMORALIEN_JOINT_TAIL1, Pitch(-0.4f)}, {TREMORALIEN_JOINT_HEAD, Pitch(0.4f)}})
-      .Pose(12, {{TREMORALIEN_JOINT_BODY, Pitch(0.8f)}, {kLeft.upper, {2.0f, 0, -0.9f}}, {kRight.upper, {2.0f, 0, 0.9f}},
-                 {TREMORALIEN_JOINT_TAIL1, Pitch(-0.1f)}, {TREMORALIEN_JOINT_HEAD, Pitch(0.2f)}});
+      .Pose(0, {{TREMORALIEN_JOINT_BODY, Pitch(0.5f)},
+                {kLeft.upper, {2.4f, 0, -0.5f}},
+                {kRight.upper, {2.4f, 0, 0.5f}},
+                {TREMORALIEN_JOINT_TAIL1, Pitch(-0.4f)},
+                {TREMORALIEN_JOINT_HEAD, Pitch(0.4f)}})
+      .Pose(12, {{TREMORALIEN_JOINT_BODY, Pitch(0.8f)},
+                 {kLeft.upper, {2.0f, 0, -0.9f}},
+                 {kRight.upper, {2.0f, 0, 0.9f}},
+                 {TREMORALIEN_JOINT_TAIL1, Pitch(-0.1f)},
+                 {TREMORALIEN_JOINT_HEAD, Pitch(0.2f)}});
 
   // 5 dead: lying on its back on the ground (the game holds its origin 100 above the terrain).
   rig.Anim(TREMORALIEN_ANIM_DEAD, "dead")
       .Stop()
-      .Pose(0, {{TREMORALIEN_JOINT_BODY, Pitch(1.5f), {0, -80, 0}}, {kLeft.upper, {0.3f, 0, -1.3f}},
-                {kRight.upper, {0.3f, 0, 1.3f}}, {TREMORALIEN_JOINT_HEAD, Yaw(0.5f)}, {TREMORALIEN_JOINT_TAIL1, Pitch(-1.2f)}})
+      .Pose(0, {{TREMORALIEN_JOINT_BODY, Pitch(1.5f), {0, -80, 0}},
+                {kLeft.upper, {0.3f, 0, -1.3f}},
+                {kRight.upper, {0.3f, 0, 1.3f}},
+                {TREMORALIEN_JOINT_HEAD, Yaw(0.5f)},
+                {TREMORALIEN_JOINT_TAIL1, Pitch(-1.2f)}})
       .Pose(6, {{TREMORALIEN_JOINT_BODY, Pitch(1.57f), {0, -82, 0}}});
 
   // 6 hit: knocked back and recovering.
   rig.Anim(TREMORALIEN_ANIM_HIT, "hit")
       .Stop()
-      .Pose(0, {{TREMORALIEN_JOINT_BODY, {}}, {TREMORALIEN_JOINT_HEAD, {}}, {kLeft.upper, {}}, {kRight.upper, {}}})
-      .Pose(4, {{TREMORALIEN_JOINT_BODY, Pitch(0.45f), {0, 2, 6}}, {TREMORALIEN_JOINT_HEAD, Pitch(0.4f)},
-                {kLeft.upper, {0.8f, 0, -0.8f}}, {kRight.upper, {0.8f, 0, 0.8f}}},
+      .Pose(
+          0,
+          {{TREMORALIEN_JOINT_BODY, {}}, {TREMORALIEN_JOINT_HEAD, {}}, {kLeft.upper, {}}, {kRight.upper, {}}})
+      .Pose(4,
+            {{TREMORALIEN_JOINT_BODY, Pitch(0.45f), {0, 2, 6}},
+             {TREMORALIEN_JOINT_HEAD, Pitch(0.4f)},
+             {kLeft.upper, {0.8f, 0, -0.8f}},
+             {kRight.upper, {0.8f, 0, 0.8f}}},
             Ease::OutOf)
-      .Pose(16, {{TREMORALIEN_JOINT_BODY, {}}, {TREMORALIEN_JOINT_HEAD, {}}, {kLeft.upper, {}}, {kRight.upper, {}}});
+      .Pose(16, {{TREMORALIEN_JOINT_BODY, {}},
+                 {TREMORALIEN_JOINT_HEAD, {}},
+                 {kLeft.upper, {}},
+                 {kRight.upper, {}}});
 }
 
 }  // namespace

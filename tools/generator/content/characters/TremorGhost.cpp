@@ -72,9 +72,14 @@ void Wave(Animation& a, int length, float amount) {
 void Animate(Rig& rig) {
   Animation& drift = rig.Anim(TREMORGHOST_ANIM_FLOAT, "float").Loop(60);
   Wave(drift, 60, 0.3f);
-  drift.Pose(0, {{TREMORGHOST_JOINT_ROOT, {}, {0, 0, 0}}, {Upper(-1), {0.4f, 0, -0.3f}}, {Upper(1), {0.4f, 0, 0.3f}},
-                 {TREMORGHOST_JOINT_HEAD, Roll(0)}})
-      .Pose(30, {{TREMORGHOST_JOINT_ROOT, {}, {0, 5, 0}}, {Upper(-1), {0.6f, 0, -0.5f}}, {Upper(1), {0.6f, 0, 0.5f}},
+  drift
+      .Pose(0, {{TREMORGHOST_JOINT_ROOT, {}, {0, 0, 0}},
+                {Upper(-1), {0.4f, 0, -0.3f}},
+                {Upper(1), {0.4f, 0, 0.3f}},
+                {TREMORGHOST_JOINT_HEAD, Roll(0)}})
+      .Pose(30, {{TREMORGHOST_JOINT_ROOT, {}, {0, 5, 0}},
+                 {Upper(-1), {0.6f, 0, -0.5f}},
+                 {Upper(1), {0.6f, 0, 0.5f}},
                  {TREMORGHOST_JOINT_HEAD, Roll(0.12f)}});
 
   rig.Anim(TREMORGHOST_ANIM_UNUSED1, "unused");
@@ -82,38 +87,64 @@ void Animate(Rig& rig) {
   // 2 rising out of the spawner: grows from a wisp, unfurling its arms.
   rig.Anim(TREMORGHOST_ANIM_RISE, "rise")
       .Stop()
-      .Pose(0, {{TREMORGHOST_JOINT_ROOT, Pitch(0.6f), {0, -30, 0}, 0.25f}, {Upper(-1), {2.4f, 0, 0}},
-                {Upper(1), {2.4f, 0, 0}}, {TREMORGHOST_JOINT_TAIL1, Pitch(-0.6f)}})
-      .Pose(24, {{TREMORGHOST_JOINT_ROOT, Pitch(0.2f), {0, -10, 0}, 0.7f}, {Upper(-1), {2.8f, 0, -0.6f}},
+      .Pose(0, {{TREMORGHOST_JOINT_ROOT, Pitch(0.6f), {0, -30, 0}, 0.25f},
+                {Upper(-1), {2.4f, 0, 0}},
+                {Upper(1), {2.4f, 0, 0}},
+                {TREMORGHOST_JOINT_TAIL1, Pitch(-0.6f)}})
+      .Pose(24, {{TREMORGHOST_JOINT_ROOT, Pitch(0.2f), {0, -10, 0}, 0.7f},
+                 {Upper(-1), {2.8f, 0, -0.6f}},
                  {Upper(1), {2.8f, 0, 0.6f}}})
-      .Pose(40, {{TREMORGHOST_JOINT_ROOT, {}, {0, 0, 0}, 1}, {Upper(-1), {0.4f, 0, -0.3f}}, {Upper(1), {0.4f, 0, 0.3f}},
+      .Pose(40, {{TREMORGHOST_JOINT_ROOT, {}, {0, 0, 0}, 1},
+                 {Upper(-1), {0.4f, 0, -0.3f}},
+                 {Upper(1), {0.4f, 0, 0.3f}},
                  {TREMORGHOST_JOINT_TAIL1, {}}});
 
   // 3 attack: alternating clawing swipes, flag 0 at each (the game hits the hero when close).
   Animation& attack = rig.Anim(TREMORGHOST_ANIM_ATTACK, "attack").Loop(30).Flag(8, 0).Flag(23, 0);
   Wave(attack, 30, 0.4f);
-  attack.Pose(0, {{Upper(1), {1.9f, -0.3f, 0.8f}}, {Fore(1), Pitch(-0.4f)}, {Upper(-1), {0.5f, 0.4f, -0.5f}},
-                  {Fore(-1), Pitch(0.3f)}, {TREMORGHOST_JOINT_SPINE, Yaw(-0.3f)}})
-      .Pose(8, {{Upper(1), {0.6f, 0.6f, -0.2f}}, {Fore(1), Pitch(0.4f)}, {TREMORGHOST_JOINT_SPINE, Yaw(0.3f)}}, Ease::Into)
-      .Pose(15, {{Upper(-1), {1.9f, 0.3f, -0.8f}}, {Fore(-1), Pitch(-0.4f)}, {Upper(1), {0.5f, -0.4f, 0.5f}},
-                 {Fore(1), Pitch(0.3f)}, {TREMORGHOST_JOINT_SPINE, Yaw(0.3f)}})
-      .Pose(23, {{Upper(-1), {0.6f, -0.6f, 0.2f}}, {Fore(-1), Pitch(0.4f)}, {TREMORGHOST_JOINT_SPINE, Yaw(-0.3f)}},
-            Ease::Into);
+  attack
+      .Pose(0, {{Upper(1), {1.9f, -0.3f, 0.8f}},
+                {Fore(1), Pitch(-0.4f)},
+                {Upper(-1), {0.5f, 0.4f, -0.5f}},
+                {Fore(-1), Pitch(0.3f)},
+                {TREMORGHOST_JOINT_SPINE, Yaw(-0.3f)}})
+      .Pose(8,
+            {{Upper(1), {0.6f, 0.6f, -0.2f}}, {Fore(1), Pitch(0.4f)}, {TREMORGHOST_JOINT_SPINE, Yaw(0.3f)}},
+            Ease::Into)
+      .Pose(15, {{Upper(-1), {1.9f, 0.3f, -0.8f}},
+                 {Fore(-1), Pitch(-0.4f)},
+                 {Upper(1), {0.5f, -0.4f, 0.5f}},
+                 {Fore(1), Pitch(0.3f)},
+                 {TREMORGHOST_JOINT_SPINE, Yaw(0.3f)}})
+      .Pose(
+          23,
+          {{Upper(-1), {0.6f, -0.6f, 0.2f}}, {Fore(-1), Pitch(0.4f)}, {TREMORGHOST_JOINT_SPINE, Yaw(-0.3f)}},
+          Ease::Into);
 
   // 4 hit: reels back, flickers smaller, and comes on again.
   Animation& hit = rig.Anim(TREMORGHOST_ANIM_HIT, "hit").Stop();
   Wave(hit, 20, 0.5f);
   hit.Pose(0, {{TREMORGHOST_JOINT_ROOT, {}, {}, 1}, {TREMORGHOST_JOINT_HEAD, {}}})
-      .Pose(4, {{TREMORGHOST_JOINT_ROOT, Pitch(0.5f), {0, 4, 8}, 0.85f}, {TREMORGHOST_JOINT_HEAD, Pitch(0.4f)}}, Ease::OutOf)
+      .Pose(4,
+            {{TREMORGHOST_JOINT_ROOT, Pitch(0.5f), {0, 4, 8}, 0.85f}, {TREMORGHOST_JOINT_HEAD, Pitch(0.4f)}},
+            Ease::OutOf)
       .Pose(20, {{TREMORGHOST_JOINT_ROOT, {}, {}, 1}, {TREMORGHOST_JOINT_HEAD, {}}});
 
   // 5 tumbling in the target practice.
   rig.Anim(TREMORGHOST_ANIM_TUMBLE, "tumble")
       .Loop(30)
-      .Pose(0, {{TREMORGHOST_JOINT_ROOT, Roll(0)}, {Upper(-1), {0.3f, 0, -1.5f}}, {Upper(1), {-0.3f, 0, 1.5f}},
-                {TREMORGHOST_JOINT_TAIL1, Yaw(0.6f)}}, Ease::Linear)
-      .Pose(15, {{TREMORGHOST_JOINT_ROOT, Roll(3.14f)}, {Upper(-1), {-0.3f, 0, -2.2f}}, {Upper(1), {0.3f, 0, 2.2f}},
-                 {TREMORGHOST_JOINT_TAIL1, Yaw(-0.6f)}}, Ease::Linear)
+      .Pose(0,
+            {{TREMORGHOST_JOINT_ROOT, Roll(0)},
+             {Upper(-1), {0.3f, 0, -1.5f}},
+             {Upper(1), {-0.3f, 0, 1.5f}},
+             {TREMORGHOST_JOINT_TAIL1, Yaw(0.6f)}},
+            Ease::Linear)
+      .Pose(15,
+            {{TREMORGHOST_JOINT_ROOT, Roll(3.14f)},
+             {Upper(-1), {-0.3f, 0, -2.2f}},
+             {Upper(1), {0.3f, 0, 2.2f}},
+             {TREMORGHOST_JOINT_TAIL1, Yaw(-0.6f)}},
+            Ease::Linear)
       .Pose(30, {{TREMORGHOST_JOINT_ROOT, Roll(6.283f)}}, Ease::Linear);
 }
 

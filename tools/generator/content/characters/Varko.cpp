@@ -68,21 +68,35 @@ void BuildBody(Rig& rig) {
     const float s = float(side);
     const LegJoints& leg = side < 0 ? kJ.lLeg : kJ.rLeg;
     AddLeg(rig, leg,
-           {.hip = {7 * s, -3, 0}, .knee = {7.5f * s, -25, -0.5f}, .ankle = {7.5f * s, -45.5f, 1},
-            .soleY = kSole, .thighRadius = 6, .kneeRadius = 4.3f, .ankleRadius = 3.2f,
-            .footLength = 14, .footWidth = 7, .bootTop = 16},
+           {.hip = {7 * s, -3, 0},
+            .knee = {7.5f * s, -25, -0.5f},
+            .ankle = {7.5f * s, -45.5f, 1},
+            .soleY = kSole,
+            .thighRadius = 6,
+            .kneeRadius = 4.3f,
+            .ankleRadius = 3.2f,
+            .footLength = 14,
+            .footWidth = 7,
+            .bootTop = 16},
            trousers, boots);
     // Holster on the outside of each thigh, where the gun hangs.
-    rig.Bind(leg.thigh, side < 0 ? Holster({-7, -3, 0}, kLeftHolster.offset, kLeftHolster.rotation)
-                                 : Holster({7, -3, 0}, kRightHolster.offset, kRightHolster.rotation),
+    rig.Bind(leg.thigh,
+             side < 0 ? Holster({-7, -3, 0}, kLeftHolster.offset, kLeftHolster.rotation)
+                      : Holster({7, -3, 0}, kRightHolster.offset, kRightHolster.rotation),
              leather);
     // Arm: forearm hangs down and out so the palm meets the gun's grip.
     const ArmJoints& arm = side < 0 ? kJ.lArm : kJ.rArm;
     const Vec3 elbow = {16 * s, 16, 1};
     const Vec3 palm = elbow + (side < 0 ? kLeftGunInHand : kRightGunInHand);
     AddArm(rig, arm,
-           {.shoulder = {13 * s, 35.5f, 0.5f}, .elbow = elbow, .wrist = elbow + (palm - elbow) * 0.72f,
-            .palm = palm, .upperRadius = 4, .elbowRadius = 3.3f, .wristRadius = 2.6f, .fistRadius = 3.1f,
+           {.shoulder = {13 * s, 35.5f, 0.5f},
+            .elbow = elbow,
+            .wrist = elbow + (palm - elbow) * 0.72f,
+            .palm = palm,
+            .upperRadius = 4,
+            .elbowRadius = 3.3f,
+            .wristRadius = 2.6f,
+            .fistRadius = 3.1f,
             .cuff = 3.4f},
            shirt, skin);
     // Shoulders of the shirt.
@@ -90,7 +104,8 @@ void BuildBody(Rig& rig) {
   }
   // Hips, gun belt and buckle.
   rig.Bind(kJ.pelvis, Ellipsoid({0, 0, 0.5f}, {11, 8, 7}), trousers);
-  rig.Bind(kJ.pelvis, Scaled(Lathe({{10.4f, 1.5f}, {11.2f, 2.5f}, {11.2f, 6}, {10.4f, 7}}, 12), {1, 1, 0.72f}), leather);
+  rig.Bind(kJ.pelvis,
+           Scaled(Lathe({{10.4f, 1.5f}, {11.2f, 2.5f}, {11.2f, 6}, {10.4f, 7}}, 12), {1, 1, 0.72f}), leather);
   rig.Bind(kJ.pelvis, Block({0, 4.3f, -8.4f}, {5, 4, 1.2f}, 0.4f), Colour(palette::kBrass));
   // Waist in shirt, chest under the vest.
   rig.Bind(kJ.spine, Ellipsoid({0, 14, 0.5f}, {9.5f, 8.5f, 6.2f}), shirt);
@@ -116,13 +131,20 @@ void Animate(Rig& rig) {
   // 0 stand / aim: feet apart, hands by the guns, breathing. The head (the Shootout camera) looks ahead.
   rig.Anim(VARKO_ANIM_STAND, "stand")
       .Loop(60)
-      .Pose(0, {{j.lLeg.thigh, Roll(-0.06f)}, {j.rLeg.thigh, Roll(0.06f)}, {j.chest, Pitch(0)}, {j.head, Pitch(0)},
-                {j.lArm.upper, Roll(-0.05f)}, {j.rArm.upper, Roll(0.05f)}})
-      .Pose(30, {{j.chest, Pitch(0.03f), {0, 0.4f, 0}}, {j.head, Pitch(-0.03f)},
-                 {j.lArm.upper, Roll(-0.09f)}, {j.rArm.upper, Roll(0.09f)}});
+      .Pose(0, {{j.lLeg.thigh, Roll(-0.06f)},
+                {j.rLeg.thigh, Roll(0.06f)},
+                {j.chest, Pitch(0)},
+                {j.head, Pitch(0)},
+                {j.lArm.upper, Roll(-0.05f)},
+                {j.rArm.upper, Roll(0.05f)}})
+      .Pose(30, {{j.chest, Pitch(0.03f), {0, 0.4f, 0}},
+                 {j.head, Pitch(-0.03f)},
+                 {j.lArm.upper, Roll(-0.09f)},
+                 {j.rArm.upper, Roll(0.09f)}});
 
   // 1 walk: heel strikes at 0 (left) and 16 (right); the spurs jingle at each.
-  Animation& walk = rig.Anim(VARKO_ANIM_WALK, "walk").Loop(32).Sound(0, skel::kSoundSpurs).Sound(16, skel::kSoundSpurs);
+  Animation& walk =
+      rig.Anim(VARKO_ANIM_WALK, "walk").Loop(32).Sound(0, skel::kSoundSpurs).Sound(16, skel::kSoundSpurs);
   Stride(walk, j, 0, 0.42f, 0.05f, 0.25f, 0.15f);
   Stride(walk, j, 8, 0.0f, 0.1f, 0.7f, 0);
   Stride(walk, j, 16, -0.42f, 0.25f, 0.05f, -0.15f);
@@ -153,15 +175,26 @@ void Animate(Rig& rig) {
   // The duel draws: reach at 5, guns come out at flag 0 (tick 8), arms up and aimed by 12, a shot
   // at each further flag with a kick of the forearms, then hold. They play slowed down.
   auto reach = [&](Animation& a) {
-    a.Pose(0, {{j.lArm.upper, Roll(0)}, {j.rArm.upper, Roll(0)}, {j.lArm.hand, Roll(0)}, {j.rArm.hand, Roll(0)},
-               {j.chest, Pitch(0)}, {j.lLeg.thigh, Roll(-0.06f)}, {j.rLeg.thigh, Roll(0.06f)}})
-        .Pose(5, {{j.lArm.upper, {-0.25f, 0, -0.15f}}, {j.rArm.upper, {-0.25f, 0, 0.15f}},
-                  {j.lArm.hand, Pitch(0.3f)}, {j.rArm.hand, Pitch(0.3f)}, {j.chest, Pitch(-0.08f)},
-                  {j.lLeg.thigh, Roll(-0.14f)}, {j.rLeg.thigh, Roll(0.14f)}, {j.pelvis, {}, {0, -2, 0}}})
+    a.Pose(0, {{j.lArm.upper, Roll(0)},
+               {j.rArm.upper, Roll(0)},
+               {j.lArm.hand, Roll(0)},
+               {j.rArm.hand, Roll(0)},
+               {j.chest, Pitch(0)},
+               {j.lLeg.thigh, Roll(-0.06f)},
+               {j.rLeg.thigh, Roll(0.06f)}})
+        .Pose(5, {{j.lArm.upper, {-0.25f, 0, -0.15f}},
+                  {j.rArm.upper, {-0.25f, 0, 0.15f}},
+                  {j.lArm.hand, Pitch(0.3f)},
+                  {j.rArm.hand, Pitch(0.3f)},
+                  {j.chest, Pitch(-0.08f)},
+                  {j.lLeg.thigh, Roll(-0.14f)},
+                  {j.rLeg.thigh, Roll(0.14f)},
+                  {j.pelvis, {}, {0, -2, 0}}})
         .Flag(8, 0);
   };
   // Arms level and pointing ahead (yaw turns an arm towards the character's left).
-  auto aim = [&](Animation& a, int tick, float leftYaw, float rightYaw, float leftKick = 0, float rightKick = 0) {
+  auto aim = [&](Animation& a, int tick, float leftYaw, float rightYaw, float leftKick = 0,
+                 float rightKick = 0) {
     a.Pose(tick, {{j.lArm.upper, {1.45f + leftKick, leftYaw, 0}},
                   {j.rArm.upper, {1.45f + rightKick, rightYaw, 0}},
                   {j.lArm.hand, Roll(0.4f)},
@@ -207,15 +240,36 @@ void Animate(Rig& rig) {
   // 3 hit and killed: jolted back, knees give, falls on his back.
   rig.Anim(VARKO_ANIM_HIT, "hit and killed")
       .Stop()
-      .Pose(0, {{j.pelvis, {}}, {j.chest, {}}, {j.head, {}}, {j.lArm.upper, {}}, {j.rArm.upper, {}},
-                {j.lLeg.thigh, {}}, {j.rLeg.thigh, {}}, {j.lLeg.shin, {}}, {j.rLeg.shin, {}}})
-      .Pose(5, {{j.chest, Pitch(0.35f)}, {j.head, Pitch(0.3f)}, {j.lArm.upper, {0.4f, 0, -0.9f}},
-                {j.rArm.upper, {0.4f, 0, 0.9f}}, {j.pelvis, Pitch(0.1f), {0, 0, 3}}})
-      .Pose(14, {{j.pelvis, Pitch(0.5f), {0, -14, 10}}, {j.lLeg.thigh, Pitch(0.9f)}, {j.rLeg.thigh, Pitch(0.6f)},
-                 {j.lLeg.shin, Pitch(-1.2f)}, {j.rLeg.shin, Pitch(-0.9f)}, {j.head, Pitch(0.1f)}})
-      .Pose(24, {{j.pelvis, Pitch(1.5f), {0, -40, 24}}, {j.lLeg.thigh, Pitch(0.15f)}, {j.rLeg.thigh, Pitch(0.3f)},
-                 {j.lLeg.shin, Pitch(-0.1f)}, {j.rLeg.shin, Pitch(-0.4f)}, {j.chest, Pitch(0.05f)},
-                 {j.lArm.upper, {0.2f, 0, -1.3f}}, {j.rArm.upper, {0.3f, 0, 1.1f}}, {j.head, Yaw(0.4f)}},
+      .Pose(0, {{j.pelvis, {}},
+                {j.chest, {}},
+                {j.head, {}},
+                {j.lArm.upper, {}},
+                {j.rArm.upper, {}},
+                {j.lLeg.thigh, {}},
+                {j.rLeg.thigh, {}},
+                {j.lLeg.shin, {}},
+                {j.rLeg.shin, {}}})
+      .Pose(5, {{j.chest, Pitch(0.35f)},
+                {j.head, Pitch(0.3f)},
+                {j.lArm.upper, {0.4f, 0, -0.9f}},
+                {j.rArm.upper, {0.4f, 0, 0.9f}},
+                {j.pelvis, Pitch(0.1f), {0, 0, 3}}})
+      .Pose(14, {{j.pelvis, Pitch(0.5f), {0, -14, 10}},
+                 {j.lLeg.thigh, Pitch(0.9f)},
+                 {j.rLeg.thigh, Pitch(0.6f)},
+                 {j.lLeg.shin, Pitch(-1.2f)},
+                 {j.rLeg.shin, Pitch(-0.9f)},
+                 {j.head, Pitch(0.1f)}})
+      .Pose(24,
+            {{j.pelvis, Pitch(1.5f), {0, -40, 24}},
+             {j.lLeg.thigh, Pitch(0.15f)},
+             {j.rLeg.thigh, Pitch(0.3f)},
+             {j.lLeg.shin, Pitch(-0.1f)},
+             {j.rLeg.shin, Pitch(-0.4f)},
+             {j.chest, Pitch(0.05f)},
+             {j.lArm.upper, {0.2f, 0, -1.3f}},
+             {j.rArm.upper, {0.3f, 0, 1.1f}},
+             {j.head, Yaw(0.4f)}},
             Ease::Into)
       .Pose(30, {{j.pelvis, Pitch(1.57f), {0, -42, 25}}, {j.head, Yaw(0.6f)}});
 
@@ -223,33 +277,60 @@ void Animate(Rig& rig) {
   rig.Anim(VARKO_ANIM_READY, "ready")
       .Stop()
       .Pose(0, {{j.pelvis, {}}, {j.spine, {}}, {j.head, {}}})
-      .Pose(12, {{j.pelvis, Pitch(-0.2f), {0, -9, 0}}, {j.spine, Pitch(-0.35f)}, {j.head, Pitch(0.45f)},
-                 {j.lLeg.thigh, Pitch(0.95f)}, {j.lLeg.shin, Pitch(-1.1f)}, {j.lLeg.foot, Pitch(0.1f)},
-                 {j.rLeg.thigh, Pitch(-0.05f)}, {j.rLeg.shin, Pitch(-0.9f)}, {j.rLeg.foot, Pitch(0.5f)},
-                 {j.lArm.upper, Pitch(-0.6f)}, {j.lArm.hand, Pitch(0.9f)}, {j.rArm.upper, Pitch(0.7f)},
+      .Pose(12, {{j.pelvis, Pitch(-0.2f), {0, -9, 0}},
+                 {j.spine, Pitch(-0.35f)},
+                 {j.head, Pitch(0.45f)},
+                 {j.lLeg.thigh, Pitch(0.95f)},
+                 {j.lLeg.shin, Pitch(-1.1f)},
+                 {j.lLeg.foot, Pitch(0.1f)},
+                 {j.rLeg.thigh, Pitch(-0.05f)},
+                 {j.rLeg.shin, Pitch(-0.9f)},
+                 {j.rLeg.foot, Pitch(0.5f)},
+                 {j.lArm.upper, Pitch(-0.6f)},
+                 {j.lArm.hand, Pitch(0.9f)},
+                 {j.rArm.upper, Pitch(0.7f)},
                  {j.rArm.hand, Pitch(0.9f)}})
       .Pose(63, {{j.pelvis, Pitch(-0.2f), {0, -10, 0}}});
 
   // 7 jump: a push off, then knees tucked and arms up, held until he lands.
   rig.Anim(VARKO_ANIM_JUMP, "jump")
       .Stop()
-      .Pose(0, {{j.pelvis, {}, {0, -4, 0}}, {j.lLeg.thigh, Pitch(0.3f)}, {j.rLeg.thigh, Pitch(0.3f)},
-                {j.lLeg.shin, Pitch(-0.6f)}, {j.rLeg.shin, Pitch(-0.6f)}, {j.lArm.upper, Pitch(-0.4f)},
+      .Pose(0, {{j.pelvis, {}, {0, -4, 0}},
+                {j.lLeg.thigh, Pitch(0.3f)},
+                {j.rLeg.thigh, Pitch(0.3f)},
+                {j.lLeg.shin, Pitch(-0.6f)},
+                {j.rLeg.shin, Pitch(-0.6f)},
+                {j.lArm.upper, Pitch(-0.4f)},
                 {j.rArm.upper, Pitch(-0.4f)}})
-      .Pose(8, {{j.pelvis, Pitch(-0.15f), {0, 4, 0}}, {j.lLeg.thigh, Pitch(1.2f)}, {j.rLeg.thigh, Pitch(0.5f)},
-                {j.lLeg.shin, Pitch(-1.7f)}, {j.rLeg.shin, Pitch(-1.4f)}, {j.lArm.upper, {2.4f, 0, -0.3f}},
-                {j.rArm.upper, {2.4f, 0, 0.3f}}, {j.lArm.hand, Pitch(0.5f)}, {j.rArm.hand, Pitch(0.5f)}});
+      .Pose(8, {{j.pelvis, Pitch(-0.15f), {0, 4, 0}},
+                {j.lLeg.thigh, Pitch(1.2f)},
+                {j.rLeg.thigh, Pitch(0.5f)},
+                {j.lLeg.shin, Pitch(-1.7f)},
+                {j.rLeg.shin, Pitch(-1.4f)},
+                {j.lArm.upper, {2.4f, 0, -0.3f}},
+                {j.rArm.upper, {2.4f, 0, 0.3f}},
+                {j.lArm.hand, Pitch(0.5f)},
+                {j.rArm.hand, Pitch(0.5f)}});
 
   // 8 trampled: knocked spinning and flung face down.
   rig.Anim(VARKO_ANIM_TRAMPLED, "trampled")
       .Stop()
-      .Pose(0, {{j.pelvis, {}}, {j.lArm.upper, {}}, {j.rArm.upper, {}}, {j.lLeg.thigh, {}}, {j.rLeg.thigh, {}}})
-      .Pose(7, {{j.pelvis, {-0.6f, 1.4f, 0.3f}, {0, -8, -10}}, {j.lArm.upper, {2.0f, 0, -0.8f}},
-                {j.rArm.upper, {1.2f, 0, 1.2f}}, {j.lLeg.thigh, Pitch(-0.5f)}, {j.rLeg.thigh, Pitch(0.7f)}},
+      .Pose(0,
+            {{j.pelvis, {}}, {j.lArm.upper, {}}, {j.rArm.upper, {}}, {j.lLeg.thigh, {}}, {j.rLeg.thigh, {}}})
+      .Pose(7,
+            {{j.pelvis, {-0.6f, 1.4f, 0.3f}, {0, -8, -10}},
+             {j.lArm.upper, {2.0f, 0, -0.8f}},
+             {j.rArm.upper, {1.2f, 0, 1.2f}},
+             {j.lLeg.thigh, Pitch(-0.5f)},
+             {j.rLeg.thigh, Pitch(0.7f)}},
             Ease::OutOf)
-      .Pose(16, {{j.pelvis, {-1.57f, 2.6f, 0}, {0, -42, -25}}, {j.lArm.upper, {2.6f, 0, -0.6f}},
-                 {j.rArm.upper, {2.6f, 0, 0.6f}}, {j.lLeg.thigh, Roll(-0.2f)}, {j.rLeg.thigh, Roll(0.2f)},
-                 {j.head, Yaw(0.6f)}},
+      .Pose(16,
+            {{j.pelvis, {-1.57f, 2.6f, 0}, {0, -42, -25}},
+             {j.lArm.upper, {2.6f, 0, -0.6f}},
+             {j.rArm.upper, {2.6f, 0, 0.6f}},
+             {j.lLeg.thigh, Roll(-0.2f)},
+             {j.rLeg.thigh, Roll(0.2f)},
+             {j.head, Yaw(0.6f)}},
             Ease::Into);
 
   // 9 is never played; it keeps the numbering.
@@ -258,29 +339,63 @@ void Animate(Rig& rig) {
   // 10 trip: a stumble forward with flailing arms, caught, back to running.
   rig.Anim(VARKO_ANIM_TRIP, "trip")
       .Stop()
-      .Pose(0, {{j.pelvis, Pitch(-0.12f)}, {j.spine, Pitch(-0.15f)}, {j.lLeg.thigh, Pitch(0.5f)},
-                {j.rLeg.thigh, Pitch(-0.5f)}, {j.lArm.upper, {}}, {j.rArm.upper, {}}, {j.head, {}}})
-      .Pose(6, {{j.pelvis, Pitch(-0.6f), {0, -4, -4}}, {j.spine, Pitch(-0.3f)}, {j.lLeg.thigh, Pitch(-0.2f)},
-                {j.rLeg.thigh, Pitch(-1.0f)}, {j.lLeg.shin, Pitch(-0.8f)}, {j.lArm.upper, {2.2f, 0, -0.9f}},
-                {j.rArm.upper, {1.0f, 0, 1.2f}}, {j.head, Pitch(0.5f)}})
-      .Pose(12, {{j.pelvis, Pitch(-0.9f), {0, -10, -8}}, {j.lLeg.thigh, Pitch(1.1f)}, {j.lLeg.shin, Pitch(-1.3f)},
-                 {j.rLeg.thigh, Pitch(-0.6f)}, {j.lArm.upper, {1.2f, 0, -1.3f}}, {j.rArm.upper, {2.4f, 0, 0.6f}}})
-      .Pose(20, {{j.pelvis, Pitch(-0.35f), {0, -3, 0}}, {j.spine, Pitch(-0.2f)}, {j.lLeg.thigh, Pitch(0.6f)},
-                 {j.lLeg.shin, Pitch(-0.6f)}, {j.rLeg.thigh, Pitch(-0.3f)}, {j.lArm.upper, Pitch(-0.5f)},
-                 {j.rArm.upper, Pitch(0.6f)}, {j.head, Pitch(0.3f)}})
-      .Pose(26, {{j.pelvis, Pitch(-0.12f), {0, 0, 0}}, {j.spine, Pitch(-0.15f)}, {j.lLeg.thigh, Pitch(0.5f)},
-                 {j.lLeg.shin, Pitch(-0.2f)}, {j.rLeg.thigh, Pitch(-0.5f)}, {j.lArm.upper, Pitch(-0.6f)},
-                 {j.rArm.upper, Pitch(0.6f)}, {j.head, Pitch(0.2f)}});
+      .Pose(0, {{j.pelvis, Pitch(-0.12f)},
+                {j.spine, Pitch(-0.15f)},
+                {j.lLeg.thigh, Pitch(0.5f)},
+                {j.rLeg.thigh, Pitch(-0.5f)},
+                {j.lArm.upper, {}},
+                {j.rArm.upper, {}},
+                {j.head, {}}})
+      .Pose(6, {{j.pelvis, Pitch(-0.6f), {0, -4, -4}},
+                {j.spine, Pitch(-0.3f)},
+                {j.lLeg.thigh, Pitch(-0.2f)},
+                {j.rLeg.thigh, Pitch(-1.0f)},
+                {j.lLeg.shin, Pitch(-0.8f)},
+                {j.lArm.upper, {2.2f, 0, -0.9f}},
+                {j.rArm.upper, {1.0f, 0, 1.2f}},
+                {j.head, Pitch(0.5f)}})
+      .Pose(12, {{j.pelvis, Pitch(-0.9f), {0, -10, -8}},
+                 {j.lLeg.thigh, Pitch(1.1f)},
+                 {j.lLeg.shin, Pitch(-1.3f)},
+                 {j.rLeg.thigh, Pitch(-0.6f)},
+                 {j.lArm.upper, {1.2f, 0, -1.3f}},
+                 {j.rArm.upper, {2.4f, 0, 0.6f}}})
+      .Pose(20, {{j.pelvis, Pitch(-0.35f), {0, -3, 0}},
+                 {j.spine, Pitch(-0.2f)},
+                 {j.lLeg.thigh, Pitch(0.6f)},
+                 {j.lLeg.shin, Pitch(-0.6f)},
+                 {j.rLeg.thigh, Pitch(-0.3f)},
+                 {j.lArm.upper, Pitch(-0.5f)},
+                 {j.rArm.upper, Pitch(0.6f)},
+                 {j.head, Pitch(0.3f)}})
+      .Pose(26, {{j.pelvis, Pitch(-0.12f), {0, 0, 0}},
+                 {j.spine, Pitch(-0.15f)},
+                 {j.lLeg.thigh, Pitch(0.5f)},
+                 {j.lLeg.shin, Pitch(-0.2f)},
+                 {j.rLeg.thigh, Pitch(-0.5f)},
+                 {j.lArm.upper, Pitch(-0.6f)},
+                 {j.rArm.upper, Pitch(0.6f)},
+                 {j.head, Pitch(0.2f)}});
 
   // 11 duck: down on his haunches, the head (the camera) still looking ahead, held.
   rig.Anim(VARKO_ANIM_DUCK, "duck")
       .Stop()
       .Pose(0, {{j.pelvis, {}}, {j.spine, {}}, {j.head, {}}, {j.lLeg.thigh, {}}, {j.rLeg.thigh, {}}})
-      .Pose(8, {{j.pelvis, {}, {0, -24, 4}}, {j.spine, Pitch(-0.45f)}, {j.chest, Pitch(-0.15f)},
-                {j.head, Pitch(0.6f)}, {j.lLeg.thigh, {1.5f, 0, -0.15f}}, {j.rLeg.thigh, {1.5f, 0, 0.15f}},
-                {j.lLeg.shin, Pitch(-2.1f)}, {j.rLeg.shin, Pitch(-2.1f)}, {j.lLeg.foot, Pitch(0.55f)},
-                {j.rLeg.foot, Pitch(0.55f)}, {j.lArm.upper, {0.9f, 0, -crouchArms}},
-                {j.rArm.upper, {0.9f, 0, crouchArms}}, {j.lArm.hand, Pitch(0.6f)}, {j.rArm.hand, Pitch(0.6f)}},
+      .Pose(8,
+            {{j.pelvis, {}, {0, -24, 4}},
+             {j.spine, Pitch(-0.45f)},
+             {j.chest, Pitch(-0.15f)},
+             {j.head, Pitch(0.6f)},
+             {j.lLeg.thigh, {1.5f, 0, -0.15f}},
+             {j.rLeg.thigh, {1.5f, 0, 0.15f}},
+             {j.lLeg.shin, Pitch(-2.1f)},
+             {j.rLeg.shin, Pitch(-2.1f)},
+             {j.lLeg.foot, Pitch(0.55f)},
+             {j.rLeg.foot, Pitch(0.55f)},
+             {j.lArm.upper, {0.9f, 0, -crouchArms}},
+             {j.rArm.upper, {0.9f, 0, crouchArms}},
+             {j.lArm.hand, Pitch(0.6f)},
+             {j.rArm.hand, Pitch(0.6f)}},
             Ease::Into);
 
   // 13 flinch: a sharp jolt of the head and chest, and straight back.
@@ -305,10 +420,18 @@ Rig BuildVarko() {
       if (anim == a) return tick >= 8;
     return false;
   };
-  rig.AddHeld({"left gun", GLOBAL_ObjType_PlayerGun, kLeftHolster,
-               {VARKO_JOINT_LHAND, kLeftGunInHand, {0, 0, -0.4f}}, -1, drawn});
-  rig.AddHeld({"right gun", GLOBAL_ObjType_PlayerGun, kRightHolster,
-               {VARKO_JOINT_RHAND, kRightGunInHand, {0, 0, 0.4f}}, -1, drawn});
+  rig.AddHeld({"left gun",
+               GLOBAL_ObjType_PlayerGun,
+               kLeftHolster,
+               {VARKO_JOINT_LHAND, kLeftGunInHand, {0, 0, -0.4f}},
+               -1,
+               drawn});
+  rig.AddHeld({"right gun",
+               GLOBAL_ObjType_PlayerGun,
+               kRightHolster,
+               {VARKO_JOINT_RHAND, kRightGunInHand, {0, 0, 0.4f}},
+               -1,
+               drawn});
   rig.AddHeld({"hat", GLOBAL_ObjType_PlayerHat, {VARKO_JOINT_HEAD, {0, 20, -2}, {0.2f, 0, 0}}, {}, -1});
   return rig;
 }

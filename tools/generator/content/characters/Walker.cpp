@@ -49,10 +49,12 @@ void BuildBody(Rig& rig) {
   for (int side : {-1, 1}) {
     const float s = float(side);
     // Thigh: a plated girder from the hip drum to the knee; shin: a piston back down to the ankle.
-    rig.Bind(ThighJoint(side), Moved(RotatedZ(Cylinder(10, 8, 10), kPi / 2), Thigh(side) + Vec3{4 * s, 0, 0}), plate);
+    rig.Bind(ThighJoint(side), Moved(RotatedZ(Cylinder(10, 8, 10), kPi / 2), Thigh(side) + Vec3{4 * s, 0, 0}),
+             plate);
     rig.Bind(ThighJoint(side), Limb(Thigh(side) + Vec3{3 * s, 0, 0}, Knee(side), 8, 6.5f, 6), plate);
     rig.Bind(ShinJoint(side), Limb(Knee(side), Ankle(side), 5.5f, 4.5f, 6), iron);
-    rig.Bind(ShinJoint(side), Limb(Knee(side) + Vec3{0, -4, 6}, Ankle(side) + Vec3{0, 14, 2}, 2.6f, 2.6f, 6), brass);
+    rig.Bind(ShinJoint(side), Limb(Knee(side) + Vec3{0, -4, 6}, Ankle(side) + Vec3{0, 14, 2}, 2.6f, 2.6f, 6),
+             brass);
     rig.Bind(ShinJoint(side), Ellipsoid(Knee(side), {7, 7, 7}, 8, 5), rust);
     // Foot: a splayed three-toed iron claw.
     rig.Bind(FootJoint(side), Ellipsoid(Ankle(side), {6, 6, 6}, 8, 5), rust);
@@ -62,7 +64,8 @@ void BuildBody(Rig& rig) {
       Translate(toe, {Ankle(side).x, 0, Ankle(side).z});
       rig.Bind(FootJoint(side), std::move(toe), iron);
     }
-    rig.Bind(FootJoint(side), Block({Ankle(side).x, kGround + 3.5f, Ankle(side).z + 10}, {8, 7, 10}, 1.5f), iron);
+    rig.Bind(FootJoint(side), Block({Ankle(side).x, kGround + 3.5f, Ankle(side).z + 10}, {8, 7, 10}, 1.5f),
+             iron);
   }
   // The cab: riveted box with a slit window, a stove-pipe stack and gun mounts on its sides.
   rig.Bind(WALKER_JOINT_CAB, Block({0, 32, -2}, {50, 40, 52}, 3), plate);
@@ -82,9 +85,12 @@ void BuildBody(Rig& rig) {
 
 // Both legs: thigh pitch, knee (shin pitch, relative), foot kept level-ish.
 void Legs(Animation& a, int tick, float lThigh, float lKnee, float rThigh, float rKnee, float hipY) {
-  a.Pose(tick, {{WALKER_JOINT_LTHIGH, Pitch(lThigh)}, {WALKER_JOINT_LSHIN, Pitch(lKnee)},
-                {WALKER_JOINT_LFOOT, Pitch(-lThigh - lKnee)}, {WALKER_JOINT_RTHIGH, Pitch(rThigh)},
-                {WALKER_JOINT_RSHIN, Pitch(rKnee)}, {WALKER_JOINT_RFOOT, Pitch(-rThigh - rKnee)},
+  a.Pose(tick, {{WALKER_JOINT_LTHIGH, Pitch(lThigh)},
+                {WALKER_JOINT_LSHIN, Pitch(lKnee)},
+                {WALKER_JOINT_LFOOT, Pitch(-lThigh - lKnee)},
+                {WALKER_JOINT_RTHIGH, Pitch(rThigh)},
+                {WALKER_JOINT_RSHIN, Pitch(rKnee)},
+                {WALKER_JOINT_RFOOT, Pitch(-rThigh - rKnee)},
                 {WALKER_JOINT_HIPS, {}, {0, hipY, 0}}});
 }
 
@@ -130,16 +136,28 @@ void Animate(Rig& rig) {
   // 6 dying: the knees buckle, the cab lurches and the whole machine crashes onto its side.
   rig.Anim(WALKER_ANIM_DIE, "die")
       .Stop()
-      .Pose(0, {{WALKER_JOINT_HIPS, {}}, {WALKER_JOINT_CAB, {}}, {WALKER_JOINT_LTHIGH, {}}, {WALKER_JOINT_RTHIGH, {}},
-                {WALKER_JOINT_LSHIN, {}}, {WALKER_JOINT_RSHIN, {}}})
-      .Pose(10, {{WALKER_JOINT_CAB, {0.3f, 0.2f, 0.2f}}, {WALKER_JOINT_LTHIGH, Pitch(0.6f)},
-                 {WALKER_JOINT_LSHIN, Pitch(0.9f)}, {WALKER_JOINT_HIPS, Roll(-0.2f), {0, -14, 0}}})
-      .Pose(20, {{WALKER_JOINT_HIPS, Roll(-0.6f), {-10, -40, 0}}, {WALKER_JOINT_RTHIGH, Pitch(0.8f)},
-                 {WALKER_JOINT_RSHIN, Pitch(1.2f)}, {WALKER_JOINT_CAB, {0.5f, 0.3f, -0.2f}}})
+      .Pose(0, {{WALKER_JOINT_HIPS, {}},
+                {WALKER_JOINT_CAB, {}},
+                {WALKER_JOINT_LTHIGH, {}},
+                {WALKER_JOINT_RTHIGH, {}},
+                {WALKER_JOINT_LSHIN, {}},
+                {WALKER_JOINT_RSHIN, {}}})
+      .Pose(10, {{WALKER_JOINT_CAB, {0.3f, 0.2f, 0.2f}},
+                 {WALKER_JOINT_LTHIGH, Pitch(0.6f)},
+                 {WALKER_JOINT_LSHIN, Pitch(0.9f)},
+                 {WALKER_JOINT_HIPS, Roll(-0.2f), {0, -14, 0}}})
+      .Pose(20, {{WALKER_JOINT_HIPS, Roll(-0.6f), {-10, -40, 0}},
+                 {WALKER_JOINT_RTHIGH, Pitch(0.8f)},
+                 {WALKER_JOINT_RSHIN, Pitch(1.2f)},
+                 {WALKER_JOINT_CAB, {0.5f, 0.3f, -0.2f}}})
       .Sound(28, skel::kSoundWalkerCrash)
-      .Pose(28, {{WALKER_JOINT_HIPS, Roll(-1.45f), {-30, -64, 0}}, {WALKER_JOINT_CAB, {0.35f, 0.2f, -0.1f}},
-                 {WALKER_JOINT_LTHIGH, Pitch(1.0f)}, {WALKER_JOINT_LSHIN, Pitch(1.1f)},
-                 {WALKER_JOINT_RTHIGH, Pitch(0.3f)}, {WALKER_JOINT_RSHIN, Pitch(0.6f)}},
+      .Pose(28,
+            {{WALKER_JOINT_HIPS, Roll(-1.45f), {-30, -64, 0}},
+             {WALKER_JOINT_CAB, {0.35f, 0.2f, -0.1f}},
+             {WALKER_JOINT_LTHIGH, Pitch(1.0f)},
+             {WALKER_JOINT_LSHIN, Pitch(1.1f)},
+             {WALKER_JOINT_RTHIGH, Pitch(0.3f)},
+             {WALKER_JOINT_RSHIN, Pitch(0.6f)}},
             Ease::Into)
       .Pose(34, {{WALKER_JOINT_HIPS, Roll(-1.4f), {-30, -62, 0}}})
       .Pose(40, {{WALKER_JOINT_HIPS, Roll(-1.45f), {-30, -64, 0}}});
