@@ -4,7 +4,7 @@ namespace gen {
 
 void WriteAllContent(DataFolder& data) {
   WriteControllerDatabase(data);
-  WriteSkeletonModels(data);
+  WriteCharacters(data);
   WriteGlobalModels(data);
   WriteSprites(data);
   WritePictures(data);

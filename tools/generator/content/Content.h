@@ -6,7 +6,7 @@
 namespace gen {
 
 void WriteControllerDatabase(DataFolder& data);
-void WriteSkeletonModels(DataFolder& data);
+void WriteCharacters(DataFolder& data);  // skeleton files and their models
 void WriteGlobalModels(DataFolder& data);
 void WriteSprites(DataFolder& data);
 void WritePictures(DataFolder& data);
