@@ -6,6 +6,7 @@ void WriteAllContent(DataFolder& data) {
   WriteControllerDatabase(data);
   WriteSkeletonModels(data);
   WriteGlobalModels(data);
+  WritePlayfields(data);
 }
 
 }  // namespace gen

@@ -8,6 +8,7 @@ namespace gen {
 void WriteControllerDatabase(DataFolder& data);
 void WriteSkeletonModels(DataFolder& data);
 void WriteGlobalModels(DataFolder& data);
+void WritePlayfields(DataFolder& data);
 
 // Writes the whole Data folder.
 void WriteAllContent(DataFolder& data);
