@@ -52,7 +52,8 @@ std::string FatalText(Call call) {
   size_t at = out.find(prefix);
   if (at == std::string::npos) return "(no fatal alert) " + out;
   size_t end = out.find("\nWrote", at);
-  return out.substr(at + prefix.size(), end == std::string::npos ? std::string::npos : end - at - prefix.size());
+  return out.substr(at + prefix.size(),
+                    end == std::string::npos ? std::string::npos : end - at - prefix.size());
 }
 
 }  // namespace
@@ -85,7 +86,8 @@ TEST(LZSS, DecodesLiteralsAndReferences) {
 
 TEST(LZSS, NeverWritesPastItsBuffer) {
   // 16 literals into 10 bytes; a reference of 18 into 5; exactly full is not an overrun.
-  Bytes literals = {0xFF, '0', '1', '2', '3', '4', '5', '6', '7', 0xFF, '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
+  Bytes literals = {0xFF, '0', '1', '2', '3', '4', '5', '6', '7',
+                    0xFF, '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
   Decoded d = Decode(literals, 10);
   EXPECT_EQ(d.result, 11u);
   EXPECT_TRUE(d.guardIntact);
@@ -147,7 +149,11 @@ TEST(TerrainHeight, OutsideTheMapAndWithoutOne) {
   EXPECT_EQ(GetTerrainY(10, 10), -10000.0f);
 
   MakeMap(8, 8, [](int, int) { return 40.0f; });
-  for (auto [x, z] : {std::pair{-1.0f, 0.0f}, {0.0f, -0.5f}, {1000.0f, 10.0f}, {10.0f, 1000.0f}, {1e30f, 5.0f},
+  for (auto [x, z] : {std::pair{-1.0f, 0.0f},
+                      {0.0f, -0.5f},
+                      {1000.0f, 10.0f},
+                      {10.0f, 1000.0f},
+                      {1e30f, 5.0f},
                       {NAN, 5.0f}}) {
     EXPECT_EQ(GetTerrainY(x, z), 0.0f) << x << ", " << z;
     ExpectNormal(gRecentTerrainNormal, 0, 1, 0, "outside");
@@ -215,7 +221,7 @@ TEST(Terrain, ScaleAndLineMarkers) {
   EXPECT_EQ(gSuperTileActiveRange, 9);
 
   gNumLineMarkers = 2;
-  gLineMarkerList[0] = {0, 0, {100, 100}, {-50, 50}};   // across x = 100
+  gLineMarkerList[0] = {0, 0, {100, 100}, {-50, 50}};    // across x = 100
   gLineMarkerList[1] = {0, 0, {200, 200}, {-500, 500}};  // across x = 200
   SInt32 index = 99;
   OGLPoint3D from = {0, 0, 0}, to = {150, 0, 0};
@@ -252,9 +258,11 @@ TEST(Terrain, HandleSizeCheck) {
             "BYTESWAP_HANDLE: size mismatch!\nHdl=6 Exp=8\nWhen swapping 2x float");
   EXPECT_NE(shortText.find(" in operator():"), std::string::npos) << shortText;
 
-  EXPECT_NE(FatalText([&] { BYTESWAP_HANDLE(">h", int16_t, -1, h); }).find("Exp=-2\nWhen swapping -1x int16_t"),
+  EXPECT_NE(
+      FatalText([&] { BYTESWAP_HANDLE(">h", int16_t, -1, h); }).find("Exp=-2\nWhen swapping -1x int16_t"),
+      std::string::npos);
+  EXPECT_NE(FatalText([] { BYTESWAP_HANDLE(">h", int16_t, 1, nullptr); }).find("Hdl=0 Exp=2"),
             std::string::npos);
-  EXPECT_NE(FatalText([] { BYTESWAP_HANDLE(">h", int16_t, 1, nullptr); }).find("Hdl=0 Exp=2"), std::string::npos);
   DisposeHandle(h);
 
   EXPECT_EQ(FatalText([] { Alloc_2d_array<float>(-1, 4); }), "Alloc_2d_array failed!");

@@ -115,8 +115,10 @@ struct Pieces {
     add(SUPERTILE_GRID_RESTYPE, gen::PackRecords(">h", grid.data(), grid.size()));
     add(HEIGHT_FIELD_RESTYPE, gen::PackRecords(">f", heights.data(), heights.size()));
     add(TERRAIN_ITEMS_RESTYPE, gen::PackRecords(TERRAIN_ITEM_FORMAT, items.data(), items.size()));
-    if (!markers.empty()) add(LINE_MARKERS_RESTYPE, gen::PackRecords(LINE_MARKER_FORMAT, markers.data(), markers.size()));
-    if (!splines.empty()) add(SPLINES_RESTYPE, gen::PackRecords(FILE_SPLINE_FORMAT, splines.data(), splines.size()));
+    if (!markers.empty())
+      add(LINE_MARKERS_RESTYPE, gen::PackRecords(LINE_MARKER_FORMAT, markers.data(), markers.size()));
+    if (!splines.empty())
+      add(SPLINES_RESTYPE, gen::PackRecords(FILE_SPLINE_FORMAT, splines.data(), splines.size()));
     gen::WriteResourceFile(data, path, fork);
     data.Write(path, dataFork);
   }
@@ -267,15 +269,13 @@ TEST_F(PlayfieldFile, DamagedFilesGiveTheirMessages) {
   auto markers = [](int n) { return std::vector<LineMarkerDefType>(size_t(n), LineMarkerDefType{}); };
   const Case cases[] = {
       {"undamaged", [](Pieces&) {}, "", false},
-      {"width 100",
-       [](Pieces& p) { p.header.mapWidth = 100; },
+      {"width 100", [](Pieces& p) { p.header.mapWidth = 100; },
        "ReadDataFromPlayfieldFile: terrain width not a supertile multiple", true},
-      {"depth 12",
-       [](Pieces& p) { p.header.mapDepth = 12; },
+      {"depth 12", [](Pieces& p) { p.header.mapDepth = 12; },
        "ReadDataFromPlayfieldFile: terrain depth not a supertile multiple", true},
-      {"negative width", [](Pieces& p) { p.header.mapWidth = -8; }, "ReadDataFromPlayfieldFile: terrain width -8", true},
-      {"huge depth",
-       [](Pieces& p) { p.header.mapDepth = 1 << 24; },
+      {"negative width", [](Pieces& p) { p.header.mapWidth = -8; },
+       "ReadDataFromPlayfieldFile: terrain width -8", true},
+      {"huge depth", [](Pieces& p) { p.header.mapDepth = 1 << 24; },
        "ReadDataFromPlayfieldFile: terrain depth 16777216", true},
       {"no header", [](Pieces& p) { p.omit.insert(PLAYFIELD_HEADER_RESTYPE); },
        "ReadDataFromPlayfieldFile: Error reading header resource!", false},
@@ -293,7 +293,8 @@ TEST_F(PlayfieldFile, DamagedFilesGiveTheirMessages) {
        "ReadDataFromPlayfieldFile: Error reading itemlist resource!", false},
       {"more items counted than stored", [](Pieces& p) { p.header.numItems = 2; }, kRescheck, true},
       {"negative item count", [](Pieces& p) { p.header.numItems = -1; }, kRescheck, true},
-      {"20 line markers", [&](Pieces& p) { p.markers = markers(20), p.header.numLineMarkers = 20; }, "", false},
+      {"20 line markers", [&](Pieces& p) { p.markers = markers(20), p.header.numLineMarkers = 20; }, "",
+       false},
       {"21 line markers", [&](Pieces& p) { p.markers = markers(21), p.header.numLineMarkers = 21; },
        "ReadDataFromPlayfieldFile: gNumLineMarkers > MAX_LINEMARKERS", true},
       {"markers counted, none stored", [](Pieces& p) { p.header.numLineMarkers = 3; }, "", false},
@@ -314,10 +315,10 @@ TEST_F(PlayfieldFile, DamagedFilesGiveTheirMessages) {
          p.dataFork.insert(p.dataFork.end(), packed.begin(), packed.end());
        },
        "ReadDataFromPlayfieldFile:", true},
-      {"texture cut short", [](Pieces& p) { p.dataFork.resize(p.dataFork.size() / 2); }, "ReadDataFromPlayfieldFile:",
-       true},
-      {"length word cut short", [](Pieces& p) { p.dataFork.resize(2); }, "ReadDataFromPlayfieldFile: FSRead failed!",
-       true},
+      {"texture cut short", [](Pieces& p) { p.dataFork.resize(p.dataFork.size() / 2); },
+       "ReadDataFromPlayfieldFile:", true},
+      {"length word cut short", [](Pieces& p) { p.dataFork.resize(2); },
+       "ReadDataFromPlayfieldFile: FSRead failed!", true},
       // Only what the fork holds is read (and allocated): the texture is whole, so it loads.
       {"compressed length past the fork's end",
        [](Pieces& p) { Kesto::WriteBigUInt32(p.dataFork.data(), 0xFFFFFFF0u); }, "", false},
@@ -345,7 +346,8 @@ TEST_F(PlayfieldFile, DamagedFilesGiveTheirMessages) {
   overrun.dataFork.resize(overrun.dataFork.size() - 1);
   overrun.Write(data, "terrain/short.ter");
   const std::string printed = Load("short.ter").printed;
-  EXPECT_NE(printed.find(": decompressedSize == (size_t)(2 * width * height)\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find(": decompressedSize == (size_t)(2 * width * height)\n"), std::string::npos)
+      << printed;
 }
 
 TEST_F(PlayfieldFile, OptionalPiecesLeaveSafeDefaults) {
@@ -380,9 +382,10 @@ TEST_F(PlayfieldFile, OptionalPiecesLeaveSafeDefaults) {
 
   const Outcome missing = Load("nothing.ter");
   EXPECT_TRUE(missing.quit);
-  EXPECT_NE(missing.printed.find("LoadPlayfield: FSpOpenResFile failed.  You seem to have a corrupt or missing "
-                                 "file.  Please reinstall the game."),
-            std::string::npos);
+  EXPECT_NE(
+      missing.printed.find("LoadPlayfield: FSpOpenResFile failed.  You seem to have a corrupt or missing "
+                           "file.  Please reinstall the game."),
+      std::string::npos);
 }
 
 TEST_F(PlayfieldFile, WriterRefusesMapsTheGameCannotLoad) {
@@ -423,7 +426,8 @@ TEST(LzssEncoder, RoundTripsThroughTheGamesDecoder) {
       {"empty", {}},
       {"one byte", {42}},
       {"spaces, as the primed ring", gen::Bytes(300, ' ')},
-      {"spaces then text", [] {
+      {"spaces then text",
+       [] {
          gen::Bytes b(40, ' ');
          for (char ch : std::string("hi    ")) b.push_back(uint8_t(ch));
          return b;
@@ -436,7 +440,8 @@ TEST(LzssEncoder, RoundTripsThroughTheGamesDecoder) {
     const gen::Bytes packed = gen::LzssCompress(c.input);
     // Leave junk in the ring positions that carry over: the encoder must never read them.
     gen::Bytes junk(4096);
-    const gen::Bytes junkStream = {0xFF, 1, 2, 3, 4, 5, 6, 7, 8, 0xFF, 9, 10, 11, 12, 13, 14, 15, 16, 0x03, 17, 18};
+    const gen::Bytes junkStream = {0xFF, 1,  2,  3,  4,  5,  6,  7,    8,  0xFF, 9,
+                                   10,   11, 12, 13, 14, 15, 16, 0x03, 17, 18};
     LZSSDecode(junkStream.data(), junkStream.size(), junk.data(), junk.size());
 
     gen::Bytes out(c.input.size() + 32);
@@ -481,12 +486,12 @@ TEST(TerrainKit, NeighbouringTexturesJoinWithoutASeam) {
     const char* what;
     gen::SuperTileLook left, right;
   } pairs[] = {
-      {"dirt to sand",
-       look(Ground::Dirt, Ground::Sand, Ground::Dirt, Ground::Dirt),
+      {"dirt to sand", look(Ground::Dirt, Ground::Sand, Ground::Dirt, Ground::Dirt),
        look(Ground::Sand, Ground::PrairieGrass, Ground::Dirt, Ground::Sand)},
       {"street into a junction",
        look(Ground::Dirt, Ground::Dirt, Ground::Dirt, Ground::Dirt, RoadKind::Street, eastWest, 0),
-       look(Ground::Dirt, Ground::Dirt, Ground::Dirt, Ground::Dirt, RoadKind::Street, eastWest | gen::kArmHighZ)},
+       look(Ground::Dirt, Ground::Dirt, Ground::Dirt, Ground::Dirt, RoadKind::Street,
+            eastWest | gen::kArmHighZ)},
       {"track into a bend",
        look(Ground::Mud, Ground::Moss, Ground::Mud, Ground::Mud, RoadKind::MudTrack, eastWest),
        look(Ground::Moss, Ground::SwampGrass, Ground::Mud, Ground::Mud, RoadKind::MudTrack,
@@ -497,9 +502,10 @@ TEST(TerrainKit, NeighbouringTexturesJoinWithoutASeam) {
   for (const Pair& p : pairs) EXPECT_LT(seamRatio(p.left, p.right), 1.0) << p.what;
 
   // The measure does see a real seam: a street that stops dead at the edge.
-  EXPECT_GT(seamRatio(look(Ground::Dirt, Ground::Dirt, Ground::Dirt, Ground::Dirt, RoadKind::Street, eastWest),
-                      look(Ground::Dirt, Ground::Dirt, Ground::Dirt, Ground::Dirt)),
-            3.0);
+  EXPECT_GT(
+      seamRatio(look(Ground::Dirt, Ground::Dirt, Ground::Dirt, Ground::Dirt, RoadKind::Street, eastWest),
+                look(Ground::Dirt, Ground::Dirt, Ground::Dirt, Ground::Dirt)),
+      3.0);
 }
 
 TEST_F(PlayfieldFile, TheSixPlayfieldsLoad) {
@@ -530,8 +536,10 @@ TEST_F(PlayfieldFile, TheSixPlayfieldsLoad) {
       EXPECT_NEAR(along, startY, 12) << name;
     }
     // The last vertex row and column are at 0, as the game draws them.
-    for (int c = 0; c <= gTerrainWidthInTiles; c++) EXPECT_EQ(gTerrainHeights[gTerrainDepthInTiles][c], 0) << name;
-    for (int r = 0; r <= gTerrainDepthInTiles; r++) EXPECT_EQ(gTerrainHeights[r][gTerrainWidthInTiles], 0) << name;
+    for (int c = 0; c <= gTerrainWidthInTiles; c++)
+      EXPECT_EQ(gTerrainHeights[gTerrainDepthInTiles][c], 0) << name;
+    for (int r = 0; r <= gTerrainDepthInTiles; r++)
+      EXPECT_EQ(gTerrainHeights[r][gTerrainWidthInTiles], 0) << name;
     Kesto::Resources::ResetResourceChain();
   }
 }
