@@ -328,9 +328,8 @@ bool ReadDataFromPlayfieldFile(const FSSpec* spec) {
   SInt16 refNum = FSpOpenResFile(spec, fsRdPerm);
   if (refNum == -1)
     FatalAlert(
-        "LoadPlayfield: FSpOpenResFile failed.  You seem to have a corrupt or missing file.  Please "
-        "reinstall "
-        "the game.");
+        "LoadPlayfield: FSpOpenResFile failed.  You seem to have a corrupt or missing file.  "
+        "Please reinstall the game.");
   OpenResourceFile resourceFile(refNum);
   UseResFile(refNum);
 
