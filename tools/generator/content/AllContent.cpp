@@ -14,6 +14,7 @@ void WriteAllContent(DataFolder& data) {
   WriteSwampModels(data);
   WriteBuildingModels(data);
   WriteTargetPracticeModels(data);
+  WritePlayfields(data);
 }
 
 }  // namespace gen

@@ -16,6 +16,7 @@ void WriteTownModels(DataFolder& data);
 void WriteSwampModels(DataFolder& data);
 void WriteBuildingModels(DataFolder& data);
 void WriteTargetPracticeModels(DataFolder& data);
+void WritePlayfields(DataFolder& data);
 
 // Writes the whole Data folder.
 void WriteAllContent(DataFolder& data);
