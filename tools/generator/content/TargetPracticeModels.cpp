@@ -102,7 +102,7 @@ Model TownArena() {
   }
   Model m("town arena");
   m.Add(SkyDome(10, 0.3f, 24, 10), ArenaSky(look));
-  m.Add(ArenaFloor(), ArenaMaterial(Share(Ground(kDesertSand, {0.62f, 0.50f, 0.36f}, 703)), 500));
+  m.Add(ArenaFloor(), ArenaMaterial(Share(GroundTexture(kDesertSand, {0.62f, 0.50f, 0.36f}, 703)), 500));
   m.Add(BoxMapped(posts), ArenaMaterial(Share(WoodPlanks(kDarkWood, 4, 704)), 150));
   m.Add(BoxMapped(rails), ArenaMaterial(Share(WoodPlanks(kPineWood, 4, 705)), 150));
   m.Add(std::move(boards), Once(Share(Bullseye())));

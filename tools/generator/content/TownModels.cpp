@@ -34,7 +34,7 @@ struct Looks {
   std::shared_ptr<const Image> sandstone = Share(Stone(kSandstone, 403));
   std::shared_ptr<const Image> redRock = Share(Stone({0.66f, 0.40f, 0.28f}, 404));
   std::shared_ptr<const Image> strata = Share(Strata({0.70f, 0.40f, 0.26f}, 405));
-  std::shared_ptr<const Image> mesaTop = Share(Ground({0.62f, 0.50f, 0.32f}, kSageGreen, 406));
+  std::shared_ptr<const Image> mesaTop = Share(GroundTexture({0.62f, 0.50f, 0.32f}, kSageGreen, 406));
   std::shared_ptr<const Image> oldWood = Share(WoodPlanks(kOldWood, 4, 407));
   std::shared_ptr<const Image> darkWood = Share(WoodPlanks(kDarkWood, 4, 408));
   std::shared_ptr<const Image> pine = Share(WoodPlanks(kPineWood, 4, 409));

@@ -278,7 +278,7 @@ Image Foliage(Rgb tint, uint32_t seed) {
   });
 }
 
-Image Ground(Rgb tint, Rgb speckle, uint32_t seed) {
+Image GroundTexture(Rgb tint, Rgb speckle, uint32_t seed) {
   Rng rng(seed);
   Noise drift(seed ^ 0x91u, 4), grain(seed ^ 0x92u, 64);
   Image img = Procedural(kTextureSize, [&](float u, float v) {

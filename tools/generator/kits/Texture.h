@@ -144,7 +144,7 @@ Image CactusSkin(Rgb tint, uint32_t seed);
 // Clumped leaves, needles or moss.
 Image Foliage(Rgb tint, uint32_t seed);
 // Sand, dust or mud with pebbles and speckles.
-Image Ground(Rgb tint, Rgb speckle, uint32_t seed);
+Image GroundTexture(Rgb tint, Rgb speckle, uint32_t seed);
 // Layered sandstone: bands across v, as on a mesa's cliffs.
 Image Strata(Rgb tint, uint32_t seed);
 
