@@ -1,6 +1,7 @@
 #include "Memory/Memory.h"
 
 #include <cstring>
+#include <deque>
 #include <new>
 #include <stdexcept>
 #include <unordered_set>
@@ -13,11 +14,16 @@ namespace {
 struct Heap {
   SInt64 liveBlocks = 0;
   SInt64 liveBytes = 0;
-  // Every live header, and the headers of released blocks whose address has not been handed out
-  // again. With both, a tag is only ever read from memory we still own.
+  // Every live header, and the headers of recently released blocks whose address has not been handed
+  // out again. With both, a tag is only ever read from memory we still own. The released ones are
+  // remembered in release order up to kRememberedReleases; a second release of an older block is still
+  // refused, as "corrupted ptr/handle".
   std::unordered_set<const BlockHeader*> live;
   std::unordered_set<const BlockHeader*> released;
+  std::deque<const BlockHeader*> releaseOrder;
 };
+
+constexpr size_t kRememberedReleases = 1 << 16;
 
 Heap& TheHeap() {
   static Heap heap;
@@ -67,7 +73,11 @@ void Release(BlockHeader* header) {
   header->resourceLink = nullptr;
   header->tag = kTagDead;
   heap.live.erase(header);
-  heap.released.insert(header);
+  if (heap.released.insert(header).second) heap.releaseOrder.push_back(header);
+  while (heap.releaseOrder.size() > kRememberedReleases) {
+    heap.released.erase(heap.releaseOrder.front());
+    heap.releaseOrder.pop_front();
+  }
   delete[] reinterpret_cast<char*>(header);
 }
 

@@ -153,6 +153,14 @@ void OGL_CreateDrawContext() {
   if (maxTextureSize < 512)
     DoAssert("OGL_CreateDrawContext", __LINE__, "Your graphics card doesn't support 512x512 textures.");
 
+  // Software rasterisers filter anisotropically at a crawl (seconds per frame once textures shrink on
+  // screen, since they have no mipmaps), so the game starts with it off there; Ctrl+F11 still turns it on.
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"))) {
+    gAnisotropyOn = false;
+    gMaxAnisotropy = 1.0f;
+  }
+
   gStateStack.depth = 0;
   ReadDrawableSize();
 }
