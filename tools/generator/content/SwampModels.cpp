@@ -67,9 +67,7 @@ Model SwampSky() {
   look.flatTops = false;
   look.cloudCover = 0.75f;
   look.seed = 520;
-  Material sky = Textured(Share(SkyPanorama(look)));
-  sky.textureWorldSize = 1;
-  sky.extraFlags = km3d::kMaterialClampV;
+  Material sky = SkyMaterial(look);
   Model m("swamp sky");
   m.Add(SkyDome(10, 0.44f, 24, 10), sky);
   return m;

@@ -40,13 +40,6 @@ Mesh ArenaFloor() {
   return std::move(PlanarUV(floor, {1, 0, 0}, {0, 0, 1}));
 }
 
-Material ArenaSky(const SkyLook& look) {
-  Material sky = Textured(Share(SkyPanorama(look)));
-  sky.textureWorldSize = 1;
-  sky.extraFlags = km3d::kMaterialClampV;
-  return sky;
-}
-
 // A round bullseye painted on a board.
 Image Bullseye() {
   return Procedural(64, [](float u, float v) {
@@ -101,7 +94,7 @@ Model TownArena() {
         FacingCentre(Moved(Box({w * 0.9f, 0.05f, 0.32f}), {0, kFloorY + h * 0.75f, 0.3f}), buildingR, a));
   }
   Model m("town arena");
-  m.Add(SkyDome(10, 0.3f, 24, 10), ArenaSky(look));
+  m.Add(SkyDome(10, 0.3f, 24, 10), SkyMaterial(look));
   m.Add(ArenaFloor(), ArenaMaterial(Share(GroundTexture(kDesertSand, {0.62f, 0.50f, 0.36f}, 703)), 500));
   m.Add(BoxMapped(posts), ArenaMaterial(Share(WoodPlanks(kDarkWood, 4, 704)), 150));
   m.Add(BoxMapped(rails), ArenaMaterial(Share(WoodPlanks(kPineWood, 4, 705)), 150));
@@ -145,7 +138,7 @@ Model SwampArena() {
     return Mix(kSwampWater, kMossGreen, slick.At(u * 4, v * 4) > 0.62f ? 0.6f : 0.0f) * s;
   });
   Model m("swamp arena");
-  m.Add(SkyDome(10, 0.3f, 24, 10), ArenaSky(look));
+  m.Add(SkyDome(10, 0.3f, 24, 10), SkyMaterial(look));
   m.Add(ArenaFloor(), ArenaMaterial(Share(std::move(water)), 500));
   m.Add(BoxMapped(wood), ArenaMaterial(Share(Bark(kDeadWood, 715)), 120));
   m.Add(std::move(reeds), Colour({0.30f, 0.40f, 0.18f}));

@@ -60,9 +60,7 @@ Model DesertSky() {
   look.flatTops = true;
   look.cloudCover = 0.25f;
   look.seed = 420;
-  Material sky = Textured(Share(SkyPanorama(look)));
-  sky.textureWorldSize = 1;
-  sky.extraFlags = km3d::kMaterialClampV;
+  Material sky = SkyMaterial(look);
   Model m("desert sky");
   m.Add(SkyDome(10, 0.44f, 24, 10), sky);
   return m;

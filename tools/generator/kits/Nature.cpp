@@ -1,5 +1,7 @@
 #include "kits/Nature.h"
 
+#include "formats/Km3dWriter.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -84,6 +86,13 @@ Mesh SkyDome(float radius, float below, int sides, int stacks) {
     m.uvs[i] = {m.uvs[i].x / (2 * kPi * widest), (kPi / 2 - e) / span};
   }
   return std::move(Invert(m));
+}
+
+Material SkyMaterial(const SkyLook& look) {
+  Material sky = Textured(Share(SkyPanorama(look)));
+  sky.textureWorldSize = 1;
+  sky.extraFlags = km3d::kMaterialClampV;
+  return sky;
 }
 
 }  // namespace gen

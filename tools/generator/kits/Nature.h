@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kits/Mesh.h"
+#include "kits/Model.h"
 #include "kits/Texture.h"
 
 namespace gen {
@@ -29,5 +30,8 @@ Mesh HangingStrands(const std::vector<Vec3>& from, float length, float radius, R
 // the horizon up to the zenith, mapped for a SkyPanorama: u once around, v from the zenith (0) to
 // the lowest ring (1), so the horizon falls at v = (pi/2) / (pi/2 + below).
 Mesh SkyDome(float radius, float below, int sides, int stacks);
+
+// The panorama of `look` as a dome's material: stretched once around, clamped at the zenith and below.
+Material SkyMaterial(const SkyLook& look);
 
 }  // namespace gen
