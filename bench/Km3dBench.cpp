@@ -19,7 +19,8 @@
 
 namespace {
 
-const std::filesystem::path kGlobalModels = std::filesystem::path(VARKO_BENCH_DATA_DIR) / "models/global.km3d";
+const std::filesystem::path kGlobalModels =
+    std::filesystem::path(VARKO_BENCH_DATA_DIR) / "models/global.km3d";
 
 bool EnsureContext() {
   if (gGLContext) return true;

@@ -25,13 +25,13 @@ TEST(FontMetrics, StringWidthsAreTheSumOfTheAdvances) {
     float width;
   };
   const Case cases[] = {
-      {"HI!", 20, 24},                        // 0.6 + 0.35 + 0.25
-      {"AB", 10, 10.5f},                      // 0.55 + 0.5
-      {" ", 10, 4},                           // a space advances without a glyph
-      {"#", 10, 5},                           // so does any character without one
+      {"HI!", 20, 24},    // 0.6 + 0.35 + 0.25
+      {"AB", 10, 10.5f},  // 0.55 + 0.5
+      {" ", 10, 4},       // a space advances without a glyph
+      {"#", 10, 5},       // so does any character without one
       {"\t", 8, 2},
-      {"Mw", 100, 115},                       // 0.65 + 0.5: lower case has its own widths
-      {"\x81\x8d\xe6", 10, 5 + 3 + 5},        // Mac Roman: A ring, c cedilla, E circumflex
+      {"Mw", 100, 115},                 // 0.65 + 0.5: lower case has its own widths
+      {"\x81\x8d\xe6", 10, 5 + 3 + 5},  // Mac Roman: A ring, c cedilla, E circumflex
       {"", 10, 0},
   };
   for (const Case& c : cases) EXPECT_FLOAT_EQ(GetStringWidth(c.text, c.scale), c.width) << c.text;
@@ -154,7 +154,9 @@ TEST_F(FontStrings, SpritesAndBlendingFlagsCheckTheirNumbers) {
     const std::string out = testing::internal::GetCapturedStdout();
     return out.substr(0, out.find('\n'));
   };
-  EXPECT_EQ(fatal([] { MakeSpriteMO(SPRITE_GROUP_FONT, 0, {0, 0, 0}, 1); }),
+  EXPECT_EQ(fatal([] {
+              MakeSpriteMO(SPRITE_GROUP_FONT, 0, {0, 0, 0}, 1);
+            }),
             "Varko Dustmere Fatal Alert: SetMetaObjectToSprite: illegal type");
   EXPECT_EQ(fatal([] { BlendASprite(SPRITE_GROUP_CURSOR, 0); }),
             "Varko Dustmere Fatal Alert: BlendASprite: illegal type");

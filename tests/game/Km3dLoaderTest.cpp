@@ -167,7 +167,8 @@ TEST_F(Km3dLoader, DamagedFilesEndInTheirFatalAlertAndLeaveNothingBehind) {
       {"seven texture levels", sevenLevels, "ReadMaterialTextureMap: mipmap overflow!"},
       {"401 materials", tooManyMaterials, "ReadMaterialFlags: too many materials!"},
       {"geometry cut short", Km3d().U32(5).U32(0), "ReadNewGeometry: FSRead failed"},
-      {"unknown geometry type", Km3d().GeometryHeader(0, 0, 0, 0, 1).End(), "ReadNewGeometry: unknown geo type"},
+      {"unknown geometry type", Km3d().GeometryHeader(0, 0, 0, 0, 1).End(),
+       "ReadNewGeometry: unknown geo type"},
       {"three materials on a mesh", Km3d().Material().GeometryHeader(0, 0, 3).End(),
        "ReadNewGeometry: numMaterials 3 out of range"},
       {"mesh material not loaded", Km3d().Material().GeometryHeader(0, 0, 1, 1).End(),
@@ -182,7 +183,8 @@ TEST_F(Km3dLoader, DamagedFilesEndInTheirFatalAlertAndLeaveNothingBehind) {
        "ReadNormalArray: normals already assigned!"},
       {"array before any geometry", Km3d().U32(6).Raw(12).End(),
        "ReadVertexArray: gKM3D_CurrentGeometryObj == nil"},
-      {"triangle index out of range", Km3d().GeometryHeader(3, 1).U32(6).Raw(36).U32(10).U32(0).U32(1).U32(3).End(),
+      {"triangle index out of range",
+       Km3d().GeometryHeader(3, 1).U32(6).Raw(36).U32(10).U32(0).U32(1).U32(3).End(),
        "ReadTriangleArray: point index 3 out of range (3 points)"},
       {"huge triangle index", Km3d().GeometryHeader(3, 1).U32(10).U32(0xFFFFFFFF).U32(0).U32(0).End().Raw(16),
        "ReadTriangleArray: point index 4294967295 out of range (3 points)"},
@@ -286,7 +288,8 @@ TEST_F(Km3dLoader, SphereMapsNeedVertexArraysWithAMaterial) {
   file.GroupStart().GroupStart().GroupEnd().GroupEnd();  // model 0: a group in a group
   file.Triangle(1);                                      // model 1: a mesh without material
   Import(file.End(), 1);
-  EXPECT_EQ(FatalText([] { SetSphereMapInfo(1, 0, 0, 2, 1); }), "SetSphereMapInfo:  object isnt a vertex array");
+  EXPECT_EQ(FatalText([] { SetSphereMapInfo(1, 0, 0, 2, 1); }),
+            "SetSphereMapInfo:  object isnt a vertex array");
   EXPECT_EQ(FatalText([] { SetSphereMapInfo(1, 0, -1, 2, 1); }),
             "SetSphereMapInfo:  object isnt a vertex array");
   EXPECT_EQ(FatalText([] { SetSphereMapInfo(1, 1, -1, 2, 1); }), "SetSphereMapInfo: mesh has no material");

@@ -66,7 +66,8 @@ TEST_F(Km3dModels, WriterFilesComeBackAsWritten) {
   // A 4 x 2 RGB texture stored as RGB5_A1, an RGBA one, and a plain colour.
   gen::Km3dTextureLevel rgb{4, 2, gen::km3d::kFormatRGB, gen::km3d::kFormatRGB5A1, {}};
   for (int i = 0; i < 8; i++) rgb.pixels.insert(rgb.pixels.end(), {uint8_t(i * 32), 200, 7});
-  gen::Km3dTextureLevel rgba{2, 2, gen::km3d::kFormatRGBA, gen::km3d::kFormatRGBA, std::vector<uint8_t>(16, 90)};
+  gen::Km3dTextureLevel rgba{2, 2, gen::km3d::kFormatRGBA, gen::km3d::kFormatRGBA,
+                             std::vector<uint8_t>(16, 90)};
   gen::Km3dMaterial textured, translucent, plain;
   textured.levels = {rgb};
   textured.flags = gen::km3d::kMaterialClampU;
@@ -237,8 +238,8 @@ TEST_F(Km3dModels, GlobalModelsDraw) {
     OGLMatrix4x4_SetScale(&scale, 80 / size, 80 / size, 80 / size);
     // Looking along +z, +x is on the screen's left.
     OGLMatrix4x4_SetTranslate(&move, 300 - float(n % 7) * 100, 250 - float(n / 7) * 100, 0);
-    OGLMatrix4x4_Multiply(&scale, &centre, &m1);
-    OGLMatrix4x4_Multiply(&move, &m1, &m);
+    OGLMatrix4x4_Multiply(&centre, &scale, &m1);  // centre first, then scale, then move
+    OGLMatrix4x4_Multiply(&m1, &move, &m);
     MetaObject* group = MO_CreateNewObjectOfType(MO_TYPE_GROUP, 0, nullptr);
     MetaObject* matrix = MO_CreateNewObjectOfType(MO_TYPE_MATRIX, 0, &m);
     MO_AppendToGroup(group, matrix);
@@ -275,7 +276,9 @@ TEST_F(Km3dModels, ReviewSheetsShowEveryModelAndSprite) {
   TempDir dir;
   const std::string tool = VARKO_MODELSHEET_PATH;
   const fs::path models = dir / "global.png", sprites = dir / "sprites.png";
-  ASSERT_EQ(std::system((tool + " " + (DataDir() / "models/global.km3d").string() + " " + models.string()).c_str()), 0);
+  ASSERT_EQ(
+      std::system((tool + " " + (DataDir() / "models/global.km3d").string() + " " + models.string()).c_str()),
+      0);
   ASSERT_EQ(std::system((tool + " --sprites " + DataDir().string() + " " + sprites.string()).c_str()), 0);
 
   int w = 0, h = 0, channels = 0;
@@ -291,7 +294,8 @@ TEST_F(Km3dModels, ReviewSheetsShowEveryModelAndSprite) {
     for (int y = y0 + 60; y < y0 + 240; y++)
       for (int x = x0; x < x0 + 320; x++) {
         const stbi_uc* p = &sheet[(size_t(y) * w + x) * 3];
-        differing += std::abs(p[0] - corner[0]) + std::abs(p[1] - corner[1]) + std::abs(p[2] - corner[2]) > 24;
+        differing +=
+            std::abs(p[0] - corner[0]) + std::abs(p[1] - corner[1]) + std::abs(p[2] - corner[2]) > 24;
       }
     EXPECT_GT(differing, 500) << "model " << n;
   }

@@ -17,9 +17,9 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -54,7 +54,8 @@ struct Picture {
   Picture(int w, int h) : width(w), height(h), rgb(size_t(w) * h * 3, 40) {}
   void Paste(const Picture& p, int x0, int y0) {
     for (int y = 0; y < p.height; y++)
-      std::memcpy(&rgb[(size_t(y0 + y) * width + x0) * 3], &p.rgb[size_t(y) * p.width * 3], size_t(p.width) * 3);
+      std::memcpy(&rgb[(size_t(y0 + y) * width + x0) * 3], &p.rgb[size_t(y) * p.width * 3],
+                  size_t(p.width) * 3);
   }
 };
 
@@ -98,7 +99,8 @@ Picture Capture(const std::function<void()>& draw) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, p.width, p.height, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
     const size_t row = size_t(p.width) * 3;
-    for (int y = 0; y < p.height; y++) std::memcpy(&p.rgb[y * row], &raw[size_t(p.height - 1 - y) * row], row);
+    for (int y = 0; y < p.height; y++)
+      std::memcpy(&p.rgb[y * row], &raw[size_t(p.height - 1 - y) * row], row);
   });
   return picture;
 }
@@ -149,7 +151,8 @@ Picture DrawModel(int model, float yaw, float pitch) {
   OGL_NewViewDef(&def);
   def.clearColor = {0.16f, 0.17f, 0.2f, 1};
   // Models face -z: the camera starts in front of the model and turns about it by the yaw.
-  const OGLVector3D toCamera = {std::sin(yaw) * std::cos(pitch), std::sin(pitch), -std::cos(yaw) * std::cos(pitch)};
+  const OGLVector3D toCamera = {std::sin(yaw) * std::cos(pitch), std::sin(pitch),
+                                -std::cos(yaw) * std::cos(pitch)};
   const float distance = radius / std::sin(def.fov / 2) * 1.08f;
   def.cameraTo = centre;
   def.cameraFrom = {centre.x + toCamera.x * distance, centre.y + toCamera.y * distance,
@@ -174,7 +177,8 @@ Picture DrawModel(int model, float yaw, float pitch) {
   return cell;
 }
 
-int ModelSheet(const fs::path& file, const fs::path& out, fs::path data, float yawDegrees, float pitchDegrees) {
+int ModelSheet(const fs::path& file, const fs::path& out, fs::path data, float yawDegrees,
+               float pitchDegrees) {
   if (data.empty()) data = fs::absolute(file).parent_path().parent_path();
   OpenWindow(kCellWidth, kCellHeight);
   InitKM3DManager();
@@ -228,7 +232,8 @@ Picture DrawSpriteGroup(int group) {
     glBegin(GL_QUADS);
     for (int y = 0; y * 8 < kPageHeight; y++)
       for (int x = 0; x * 8 < kPageWidth; x++)
-        FillRect(float(x * 8), float(y * 8), float(x * 8 + 8), float(y * 8 + 8), ((x + y) & 1) ? 0.42f : 0.55f);
+        FillRect(float(x * 8), float(y * 8), float(x * 8 + 8), float(y * 8 + 8),
+                 ((x + y) & 1) ? 0.42f : 0.55f);
     glEnd();
     glColor4f(1, 1, 1, 1);
     DrawFontString(kSpriteCollections[group].name, 320, kTitle / 2, 26, true);
@@ -237,7 +242,7 @@ Picture DrawSpriteGroup(int group) {
       const float aspect = gSpriteGroupList[group][i].aspectRatio;
       const float width = cell * 0.86f * std::min(1.0f, 1.0f / std::max(aspect, 0.01f));
       DrawSpriteCentered2D(cx, cy, width, group, i);
-      DrawFontString(std::to_string(i).c_str(), cx - cell / 2 + 5, cy - cell / 2 + 6, 11, false);
+      DrawFontString(std::to_string(i).c_str(), cx - cell / 2 + 7, cy - cell / 2 + 8, 15, false);
     }
     OGL_PopState();
   });
@@ -266,9 +271,10 @@ int SpriteSheet(const fs::path& data, const fs::path& out) {
 }
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: ModelSheet <file.km3d> <out.png> [--data <Data folder>] [--yaw <deg>] [--pitch <deg>]\n"
-               "       ModelSheet --sprites <Data folder> <out.png>\n");
+  std::fprintf(
+      stderr,
+      "usage: ModelSheet <file.km3d> <out.png> [--data <Data folder>] [--yaw <deg>] [--pitch <deg>]\n"
+      "       ModelSheet --sprites <Data folder> <out.png>\n");
   return 2;
 }
 

@@ -205,7 +205,8 @@ void CheckRoomInCurrentGroup() {
 }
 
 void ReadGroup() {
-  if (gKM3D_GroupStackIndex >= KM3D_GROUP_STACK_SIZE) FatalAlert("ReadGroup: gKM3D_GroupStackIndex overflow!");
+  if (gKM3D_GroupStackIndex >= KM3D_GROUP_STACK_SIZE)
+    FatalAlert("ReadGroup: gKM3D_GroupStackIndex overflow!");
   CheckRoomInCurrentGroup();
   MetaObject* group = MO_CreateNewObjectOfType(MO_TYPE_GROUP, 0, nullptr);
   gKM3D_GroupStack[gKM3D_GroupStackIndex++] = gKM3D_CurrentGroup;

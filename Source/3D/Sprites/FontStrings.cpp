@@ -32,7 +32,8 @@ int MakeFontStringMOs(const char* text, OGLPoint3D coord, float scale, bool cent
     for (const char* p = text; *p; p++) {
       const int sprite = CharToFontSprite(*p);
       if (sprite >= 0) {
-        if (numChars >= MAX_FONT_STRING_CHARS) DoAssert("MakeFontStringObject", __LINE__, "String is too long!");
+        if (numChars >= MAX_FONT_STRING_CHARS)
+          DoAssert("MakeFontStringObject", __LINE__, "String is too long!");
         charMOs[numChars] = MakeSpriteMO(SPRITE_GROUP_FONT, sprite, {x, coord.y, coord.z}, scale);
         numChars++;
       }

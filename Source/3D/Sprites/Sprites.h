@@ -18,10 +18,10 @@ struct MetaObject;
 
 // One image of a group.
 struct SpriteType {
-  int32_t width, height;                // pixels
-  float aspectRatio;                    // height / width
-  uint32_t srcFormat, destFormat;       // GL enums, both GL_RGBA
-  MetaObject* materialObject;           // one reference, the group's
+  int32_t width, height;           // pixels
+  float aspectRatio;               // height / width
+  uint32_t srcFormat, destFormat;  // GL enums, both GL_RGBA
+  MetaObject* materialObject;      // one reference, the group's
 };
 
 // Per group: its sprite count (0 = not loaded) and its sprites (a tagged block).
