@@ -5,7 +5,9 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "3D/KM3D/KM3D.h"
 #include "3D/OGL_Support/OGL_Support.h"
+#include "3D/Sprites/Sprites.h"
 #include "System/MessageBox.h"
 #include "System/Prefs.h"
 #include "Time/Process.h"
@@ -64,8 +66,10 @@ void CleanupAndQuit() {
   static bool tornDown = false;
   if (!tornDown) {
     tornDown = true;
-    // As their modules arrive: DeleteAllObjects, dispose all model groups and sprite groups (before
-    // the view and the context, whose textures they free), ShutdownSound; then FlushInput below.
+    // As their modules arrive: DeleteAllObjects and ShutdownSound; then FlushInput below. Model and
+    // sprite groups go before the view and the context, whose textures they free.
+    DisposeAllKM3DContainers();
+    DisposeAllSpriteGroups();
     if (gGameViewInfoPtr) OGL_DisposeWindowSetup();
     OGL_DisposeDrawContext();
   }

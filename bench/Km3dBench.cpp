@@ -1,0 +1,67 @@
+// Loading ":models:global.km3d" (37 models, textures uploaded) into its slot and disposing it again,
+// and the parse alone (no file reading, no GL) for comparison. The load is meant to stay under 30 ms.
+//
+// Run under a display: xvfb-run -a -s "-screen 0 1024x768x24" build/bench/Benchmarks --benchmark_filter=Km3d
+// The window and context are the draw benchmark's when it ran first, else made here.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "3D/KM3D/KM3D_Local.h"
+#include "3D/OGL_Support/OGL_Support.h"
+#include "Boot/Boot.h"
+#include "Files/Files.h"
+#include "System/Prefs.h"
+
+namespace {
+
+const std::filesystem::path kGlobalModels =
+    std::filesystem::path(VARKO_BENCH_DATA_DIR) / "models/global.km3d";
+
+bool EnsureContext() {
+  if (gGLContext) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  SetDefaultPrefs();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  gWindow = SDL_CreateWindow("Varko Dustmere bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+  if (!gWindow) return false;
+  OGL_CreateDrawContext();
+  return true;
+}
+
+void BM_Km3dImportGlobal(benchmark::State& state) {
+  if (!EnsureContext()) {
+    state.SkipWithError("no GL context (run under a display)");
+    return;
+  }
+  InitKM3DManager();
+  const FSSpec spec = HostPathToFSSpec(kGlobalModels);
+  for (auto _ : state) {
+    ImportKM3D(&spec, MODEL_GROUP_GLOBAL);
+    state.PauseTiming();
+    DisposeKM3DContainer(MODEL_GROUP_GLOBAL);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Km3dImportGlobal)->Unit(benchmark::kMillisecond);
+
+void BM_Km3dParseGlobal(benchmark::State& state) {
+  std::ifstream in(kGlobalModels, std::ios::binary);
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  for (auto _ : state) {
+    KM3DContainerType* container = KM3D_ParseModelData(bytes.data(), bytes.size());
+    state.PauseTiming();
+    KM3D_FreeContainer(container);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_Km3dParseGlobal)->Unit(benchmark::kMillisecond);
+
+}  // namespace
