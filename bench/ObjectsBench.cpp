@@ -9,9 +9,10 @@
 //   and matrices, alternated frame by frame so that a busy machine slows both alike. Each frame ends
 //   with glFinish before the swap. DrawObjects is meant to stay within 1.2 x the plain loop.
 //
-// Run under a display: xvfb-run -a -s "-screen 0 1024x768x24" build/bench/Benchmarks --benchmark_filter=Objects
-// Anisotropic filtering is off: llvmpipe's takes seconds per frame on minified textures without
-// mipmaps. The window and context are shared with the other drawing benchmark when it ran first.
+// Run under a display: xvfb-run -a -s "-screen 0 1024x768x24" build/bench/Benchmarks
+// --benchmark_filter=Objects Anisotropic filtering is off: llvmpipe's takes seconds per frame on minified
+// textures without mipmaps. The window and context are shared with the other drawing benchmark when it ran
+// first.
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <benchmark/benchmark.h>
@@ -53,7 +54,8 @@ T* NewArray(int count) {
 }
 
 MetaObject* MakeTexturedMaterial(int which) {
-  static const uint8_t tints[kNumModels][3] = {{230, 180, 90}, {120, 200, 120}, {110, 150, 230}, {220, 110, 110}};
+  static const uint8_t tints[kNumModels][3] = {
+      {230, 180, 90}, {120, 200, 120}, {110, 150, 230}, {220, 110, 110}};
   std::vector<uint8_t> pixels;
   for (int y = 0; y < 64; y++)
     for (int x = 0; x < 64; x++) {
@@ -88,7 +90,8 @@ MetaObject* MakeBallModel(int which) {
     const float theta = float(M_PI) * float(r) / kRings;
     for (int c = 0; c <= kSegments; c++) {
       const float phi = 2 * float(M_PI) * float(c) / kSegments;
-      const OGLVector3D n = {std::sin(theta) * std::sin(phi), std::cos(theta), std::sin(theta) * std::cos(phi)};
+      const OGLVector3D n = {std::sin(theta) * std::sin(phi), std::cos(theta),
+                             std::sin(theta) * std::cos(phi)};
       const int i = r * (kSegments + 1) + c;
       d.normals[i] = n;
       d.points[i] = {n.x * 10, n.y * 10, n.z * 10};
@@ -160,7 +163,8 @@ bool EnsureObjectsScene() {
       const int n = row * kColumns + column;
       gNewObjectDef.group = MODEL_GROUP_GLOBAL;
       gNewObjectDef.type = uint8_t(n * kNumModels / kNumObjects);
-      gNewObjectDef.coord = {(float(column) - (kColumns - 1) / 2.0f) * 24, (float(row) - (kRows - 1) / 2.0f) * 24, 0};
+      gNewObjectDef.coord = {(float(column) - (kColumns - 1) / 2.0f) * 24,
+                             (float(row) - (kRows - 1) / 2.0f) * 24, 0};
       gNewObjectDef.flags = 0;
       gNewObjectDef.slot = 100;
       gNewObjectDef.moveFunc = SpinMove;
@@ -175,6 +179,7 @@ bool EnsureObjectsScene() {
       gBench.meshes.push_back(&gKM3DGroupList[MODEL_GROUP_GLOBAL][gNewObjectDef.type]->data.geometry);
     }
   SetFixedFrameDuration(1.0f / 60);
+  OGL_DrawScene(nullptr);  // the view's matrices, which culling reads
   gBench.ready = true;
   return true;
 }

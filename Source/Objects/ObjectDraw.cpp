@@ -71,8 +71,9 @@ bool BoxIsOutside(const OGLBoundingBox& b, const OGLMatrix4x4& m, const ClipPlan
 // straddle a plane need the corners, and the answer is the corners' answer either way.
 bool IsOutsideView(const OGLBoundingBox& b, const OGLMatrix4x4& m, const ClipPlanes& planes) {
   const float* v = m.value;
-  const float scale2 = std::max({v[0] * v[0] + v[1] * v[1] + v[2] * v[2], v[4] * v[4] + v[5] * v[5] + v[6] * v[6],
-                                 v[8] * v[8] + v[9] * v[9] + v[10] * v[10]});
+  const float scale2 =
+      std::max({v[0] * v[0] + v[1] * v[1] + v[2] * v[2], v[4] * v[4] + v[5] * v[5] + v[6] * v[6],
+                v[8] * v[8] + v[9] * v[9] + v[10] * v[10]});
   const float hx = (b.maxX - b.minX) / 2, hy = (b.maxY - b.minY) / 2, hz = (b.maxZ - b.minZ) / 2;
   const float radius = std::sqrt((hx * hx + hy * hy + hz * hz) * scale2) * 1.0001f + 1e-4f;
   const OGLPoint3D centre = TransformAffine(m, b.minX + hx, b.minY + hy, b.minZ + hz);
@@ -89,13 +90,13 @@ bool IsOutsideView(const OGLBoundingBox& b, const OGLMatrix4x4& m, const ClipPla
 // ---- Render states
 
 // The status bits whose GL state is tracked from object to object.
-constexpr uint32_t kTrackedBits =
-    STATUS_DOUBLE_SIDED | STATUS_NO_LIGHTING | STATUS_NO_FOG | STATUS_GLOW | STATUS_NO_ZWRITE | STATUS_NO_ZBUFFER;
+constexpr uint32_t kTrackedBits = STATUS_DOUBLE_SIDED | STATUS_NO_LIGHTING | STATUS_NO_FOG | STATUS_GLOW |
+                                  STATUS_NO_ZWRITE | STATUS_NO_ZBUFFER;
 
 struct DrawState {
-  uint32_t bits;     // the tracked bits in force
-  bool alphaEqual;   // alpha test "equal to 1" instead of "not 0"
-  bool normalize;    // GL_NORMALIZE
+  uint32_t bits;    // the tracked bits in force
+  bool alphaEqual;  // alpha test "equal to 1" instead of "not 0"
+  bool normalize;   // GL_NORMALIZE
   bool viewUsesFog;
 };
 

@@ -109,7 +109,8 @@ void ResetDisplayGroupObject(ObjNode* obj) {
   obj->GroupMO = obj->MatrixMO = nullptr;
 
   CreateBaseGroup(obj);
-  if (!ModelExists(obj->Group, obj->Type)) FatalAlert("ResetDisplayGroupObject: type > gNumObjectsInGroupList[]!");
+  if (!ModelExists(obj->Group, obj->Type))
+    FatalAlert("ResetDisplayGroupObject: type > gNumObjectsInGroupList[]!");
   AppendModel(obj);
   FreeWorldMeshes(obj);
 }

@@ -106,10 +106,10 @@ void PlaceShadow(ObjNode* obj) {
 
 void DrawShadowQuad(ObjNode* shadow) {
   // Without the sprite module's images there is nothing to draw with.
-  const int32_t count =
-      gMOSpriteLookup.countSprites ? gMOSpriteLookup.countSprites(SPRITE_GROUP_GLOBAL) : 0;
+  const int32_t count = gMOSpriteLookup.countSprites ? gMOSpriteLookup.countSprites(SPRITE_GROUP_GLOBAL) : 0;
   if (count == 0 || !gMOSpriteLookup.getSprite) return;
-  if (shadow->Kind < 0 || shadow->Kind >= count) FatalAlert("DrawShadowQuad: illegal shadow type %d", shadow->Kind);
+  if (shadow->Kind < 0 || shadow->Kind >= count)
+    FatalAlert("DrawShadowQuad: illegal shadow type %d", shadow->Kind);
   MetaObject* material = gMOSpriteLookup.getSprite(SPRITE_GROUP_GLOBAL, int16_t(shadow->Kind)).material;
 
   OGL_PushState();

@@ -46,7 +46,8 @@ ObjNode* MakeSpriteObject(ObjectDefType* def) {
 
 void ModifySpriteObjectFrame(ObjNode* obj, int spriteNum) {
   if (spriteNum == obj->Type) return;
-  if (spriteNum < 0 || spriteNum >= CountSprites(obj->Group)) FatalAlert("SetMetaObjectToSprite: illegal type");
+  if (spriteNum < 0 || spriteNum >= CountSprites(obj->Group))
+    FatalAlert("SetMetaObjectToSprite: illegal type");
   MetaObject* old = obj->SpriteMO;
   obj->SpriteMO = NewSprite(obj->Group, spriteNum, obj->Coord.x, obj->Coord.y, obj->Coord.z, obj->Scale.x);
   if (old) MO_DisposeObjectReference(old);
@@ -73,7 +74,8 @@ ObjNode* MakeFontStringObject(const char* text, ObjectDefType* def, bool centred
     const unsigned char ch = static_cast<unsigned char>(*p);
     const int sprite = gObjectHooks.charToFontSprite ? gObjectHooks.charToFontSprite(ch) : -1;
     if (sprite >= 0) {
-      if (obj->NumChars >= MAX_FONT_STRING_CHARS) DoAssert("MakeFontStringObject", __LINE__, "String is too long!");
+      if (obj->NumChars >= MAX_FONT_STRING_CHARS)
+        DoAssert("MakeFontStringObject", __LINE__, "String is too long!");
       obj->CharMOs[obj->NumChars++] = NewSprite(SPRITE_GROUP_FONT, sprite, x, obj->Coord.y, obj->Coord.z, s);
     }
     x += CharAdvance(ch, s);

@@ -40,24 +40,32 @@ void Recalc(ObjNode* obj, MetaObject* mo) {
 // The next mesh number: its world points under the current matrix and the plane of every triangle.
 void CalcGeometry(ObjNode* obj, const MOVertexArrayData& src) {
   const int n = gWalk.meshNum;
-  if (n >= MAX_OBJECTS_IN_GROUP) FatalAlert("MO_CalcWorldPoints_VertexArray: meshNum >= MAX_OBJECTS_IN_GROUP");
+  if (n >= MAX_OBJECTS_IN_GROUP)
+    FatalAlert("MO_CalcWorldPoints_VertexArray: meshNum >= MAX_OBJECTS_IN_GROUP");
   MOVertexArrayData& world = obj->WorldMeshes[n];
 
-  // First use: the descriptor (borrowed arrays) with a points array of the object's own.
+  // First use: the descriptor (borrowed arrays) with points and planes of the object's own. They are
+  // kept for later recalculations, which then allocate nothing; a mesh of another size starts afresh.
+  if (world.points && (world.numPoints != src.numPoints || world.numTriangles != src.numTriangles)) {
+    SafeSafeDisposePtr(reinterpret_cast<Ptr>(world.points));
+    world.points = nullptr;
+  }
   if (!world.points) {
     world = src;
-    world.points = reinterpret_cast<OGLPoint3D*>(AllocPtr(SInt32(sizeof(OGLPoint3D) * size_t(src.numPoints))));
+    world.points =
+        reinterpret_cast<OGLPoint3D*>(AllocPtr(SInt32(sizeof(OGLPoint3D) * size_t(src.numPoints))));
+    if (obj->WorldPlanes[n]) SafeSafeDisposePtr(reinterpret_cast<Ptr>(obj->WorldPlanes[n]));
+    obj->WorldPlanes[n] = reinterpret_cast<OGLPlaneEquation*>(
+        AllocPtr(SInt32(sizeof(OGLPlaneEquation) * size_t(src.numTriangles))));
   }
   OGLPoint3D_TransformArray(src.points, &gWalk.matrix, world.points, src.numPoints);
 
-  if (obj->WorldPlanes[n]) SafeSafeDisposePtr(reinterpret_cast<Ptr>(obj->WorldPlanes[n]));
-  auto* planes = reinterpret_cast<OGLPlaneEquation*>(
-      AllocZeroedPtr(SInt32(sizeof(OGLPlaneEquation) * size_t(src.numTriangles))));
+  OGLPlaneEquation* planes = obj->WorldPlanes[n];
   for (int t = 0; t < src.numTriangles; t++) {
     const uint32_t* v = src.triangles[t].vertexIndices;
+    planes[t] = {};  // a degenerate triangle keeps this
     PlaneFromTriangle(&world.points[v[0]], &world.points[v[1]], &world.points[v[2]], &planes[t]);
   }
-  obj->WorldPlanes[n] = planes;
   gWalk.meshNum++;
 }
 

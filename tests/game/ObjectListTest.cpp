@@ -300,11 +300,11 @@ TEST_F(ObjectList, MatricesScaleFirstThenRotateInTheChosenOrder) {
     OGLVector3D rot, scale;
     OGLPoint3D in, expected;  // relative to Coord
   } cases[] = {
-      {0, {0, q, 0}, {2, 1, 1}, {1, 0, 0}, {0, 0, -2}},                // scale, then turn
-      {0, {q, q, 0}, {1, 1, 1}, {0, 1, 0}, {1, 0, 0}},                 // x, then y
-      {STATUS_ROT_YZX, {q, q, 0}, {1, 1, 1}, {0, 1, 0}, {0, 0, 1}},    // y, then x
-      {STATUS_ROT_XZY, {0, q, q}, {1, 1, 1}, {1, 0, 0}, {0, 1, 0}},    // z, then y
-      {STATUS_ROT_ZXY, {q, 0, q}, {1, 1, 1}, {1, 0, 0}, {0, 0, 1}},    // z, then x
+      {0, {0, q, 0}, {2, 1, 1}, {1, 0, 0}, {0, 0, -2}},              // scale, then turn
+      {0, {q, q, 0}, {1, 1, 1}, {0, 1, 0}, {1, 0, 0}},               // x, then y
+      {STATUS_ROT_YZX, {q, q, 0}, {1, 1, 1}, {0, 1, 0}, {0, 0, 1}},  // y, then x
+      {STATUS_ROT_XZY, {0, q, q}, {1, 1, 1}, {1, 0, 0}, {0, 1, 0}},  // z, then y
+      {STATUS_ROT_ZXY, {q, 0, q}, {1, 1, 1}, {1, 0, 0}, {0, 0, 1}},  // z, then x
   };
   for (const Case& c : cases) {
     ObjNode* obj = MakeModel({100, 20, -30});
@@ -322,6 +322,42 @@ TEST_F(ObjectList, MatricesScaleFirstThenRotateInTheChosenOrder) {
 
   ObjNode* tiny = MakeModel({0, 0, 0}, 0);
   EXPECT_FLOAT_EQ(tiny->Scale.y, 0.0001f);
+}
+
+TEST_F(ObjectList, WorldMeshesFollowTheMatrix) {
+  ObjNode* obj = MakeModel({100, 20, -30}, 2);
+  obj->Rot.y = float(M_PI) / 2;
+  RebuildObjectMatrix(obj);
+  for (int pass = 0; pass < 2; pass++) {
+    const int32_t blocks = gLivePointerCount;
+    CalcWorldMeshes(obj);
+    if (pass == 1) {
+      EXPECT_EQ(gLivePointerCount, blocks) << "a recalculation allocates nothing";
+    }
+    EXPECT_TRUE(obj->WorldPointsValid);
+    const MOVertexArrayData& mesh = obj->WorldMeshes[0];
+    ASSERT_EQ(mesh.numPoints, 8);
+    EXPECT_EQ(obj->WorldMeshes[1].points, nullptr);
+    // Model corner (10, 40, 5), scaled and turned a quarter about y: (10, 80, -20) from Coord.
+    EXPECT_NEAR(mesh.points[7].x, 110, 1e-3);
+    EXPECT_NEAR(mesh.points[7].y, 100, 1e-3);
+    EXPECT_NEAR(mesh.points[7].z, -50, 1e-3);
+    for (int t = 0; t < mesh.numTriangles; t++)
+      for (uint32_t v : mesh.triangles[t].vertexIndices) {
+        const OGLPlaneEquation& plane = obj->WorldPlanes[0][t];
+        const OGLPoint3D& p = mesh.points[v];
+        EXPECT_NEAR(plane.normal.x * p.x + plane.normal.y * p.y + plane.normal.z * p.z + plane.constant, 0,
+                    1e-2);
+      }
+    obj->Coord.x += 10;
+    RebuildObjectMatrix(obj);
+    EXPECT_FALSE(obj->WorldPointsValid);
+    obj->Coord.x -= 10;
+    RebuildObjectMatrix(obj);
+  }
+  EXPECT_EQ(gNumWorldCalcs, 2);
+  MoveObjects();
+  EXPECT_EQ(gNumWorldCalcs, 0);
 }
 
 TEST_F(ObjectList, BoxesFollowTheModelBounds) {
@@ -411,7 +447,8 @@ bool CulledByCorners(const ObjNode* obj) {
   const OGLBoundingBox& b = obj->LocalBBox;
   unsigned all = 0x3F;
   for (int i = 0; i < 8; i++) {
-    const OGLPoint3D local = {(i & 1) ? b.maxX : b.minX, (i & 2) ? b.maxY : b.minY, (i & 4) ? b.maxZ : b.minZ};
+    const OGLPoint3D local = {(i & 1) ? b.maxX : b.minX, (i & 2) ? b.maxY : b.minY,
+                              (i & 4) ? b.maxZ : b.minZ};
     OGLPoint3D w;
     OGLPoint3D_TransformArray(&local, &obj->WorldMatrix, &w, 1);
     const float* m = gWorldToClipMatrix.value;
@@ -501,7 +538,8 @@ TEST_F(ObjectList, ProgrammingErrorsAreFatal) {
               MakeSpriteObject(&def);
             }),
             "MakeSpriteObject: illegal type");
-  const std::string tooLong = FatalText([] { MakeFontStringObject(std::string(65, 'x').c_str(), &def, false); });
+  const std::string tooLong =
+      FatalText([] { MakeFontStringObject(std::string(65, 'x').c_str(), &def, false); });
   EXPECT_EQ(tooLong.rfind("MakeFontStringObject:", 0), 0u) << tooLong;
   EXPECT_NE(tooLong.find(": String is too long!"), std::string::npos) << tooLong;
   MakeFontStringObject(std::string(64, 'x').c_str(), &def, false);
