@@ -328,6 +328,7 @@ TEST_F(ObjectList, WorldMeshesFollowTheMatrix) {
   ObjNode* obj = MakeModel({100, 20, -30}, 2);
   obj->Rot.y = float(M_PI) / 2;
   RebuildObjectMatrix(obj);
+  const int32_t calcs = gNumWorldCalcs;
   for (int pass = 0; pass < 2; pass++) {
     const int32_t blocks = gLivePointerCount;
     CalcWorldMeshes(obj);
@@ -355,7 +356,7 @@ TEST_F(ObjectList, WorldMeshesFollowTheMatrix) {
     obj->Coord.x -= 10;
     RebuildObjectMatrix(obj);
   }
-  EXPECT_EQ(gNumWorldCalcs, 2);
+  EXPECT_EQ(gNumWorldCalcs, calcs + 2);
   MoveObjects();
   EXPECT_EQ(gNumWorldCalcs, 0);
 }
