@@ -17,6 +17,7 @@
 
 #include "3D/KM3D/KM3D.h"
 #include "3D/MetaObjects/MetaObjects.h"
+#include "3D/Sprites/Sprites.h"
 #include "3D/OGLTypes.h"
 #include "Terrain/PlayfieldFile.h"
 
@@ -72,7 +73,6 @@ constexpr uint32_t INVALID_NODE_FLAG = 0xDEADBEEF;
 
 constexpr int MAX_COLLISION_BOXES = 8;
 constexpr int MAX_OBJ_SPARKLES = 20;
-constexpr int MAX_FONT_STRING_CHARS = 64;
 
 // One world-space collision box and the same box before the current move. Front is the larger z.
 struct CollBoxType {
@@ -218,11 +218,6 @@ struct ObjectHooks {
   void (*updateSkeletonAnimation)(ObjNode* obj);  // once per frame, before the move function
   void (*drawSkeleton)(ObjNode* obj);             // the skinned mesh, in the object's render state
   void (*disposeSkeleton)(ObjNode* obj);          // frees obj->Skeleton and sets it to nil
-
-  // Font strings: the glyph of a Mac Roman character in the FONT sprite group (-1 for none) and its
-  // advance at `scale`. Sprite images themselves come through gMOSpriteLookup (MetaObjects.h).
-  int (*charToFontSprite)(unsigned char ch);
-  float (*charWidth)(unsigned char ch, float scale);
 
   // Effects, splines, terrain, water.
   void (*deleteSparkle)(int16_t sparkleNum);

@@ -51,7 +51,9 @@ MetaObject* NewBoxMesh(float x0, float y0, float z0, float x1, float y1, float z
 
 // Sprite images for the 2D genres: one untextured material shared by every sprite of every group.
 MetaObject* gSpriteMaterial = nullptr;
-int32_t CountTestSprites(int16_t) { return gSpriteMaterial ? 10 : 0; }
+int32_t CountTestSprites(int16_t group) {
+  return gSpriteMaterial && group >= 0 && group < NUM_SPRITE_GROUPS ? kSpriteCollections[group].numSprites : 0;
+}
 MOSpriteImage GetTestSprite(int16_t, int16_t) { return {gSpriteMaterial, 32, 32, 1}; }
 
 class ObjectList : public ::testing::Test {
@@ -116,8 +118,6 @@ class ObjectList : public ::testing::Test {
     m.diffuseColor = {1, 1, 1, 1};
     gSpriteMaterial = MO_CreateNewObjectOfType(MO_TYPE_MATERIAL, 0, &m);
     gMOSpriteLookup = {CountTestSprites, GetTestSprite};
-    gObjectHooks.charToFontSprite = [](unsigned char ch) { return ch == ' ' ? -1 : ch % 10; };
-    gObjectHooks.charWidth = [](unsigned char, float scale) { return 0.5f * scale; };
   }
 
   static std::vector<int> KindsInListOrder() {

@@ -131,8 +131,9 @@ void BlendAllSpritesInGroup(int groupNum, uint32_t flags) {
 
 MetaObject* MakeSpriteMO(int groupNum, int spriteNum, OGLPoint3D coord, float scale) {
   // Checked before the meta-object exists, so a refused sprite leaves nothing behind.
-  if (!IsGroup(groupNum) || spriteNum < 0 || spriteNum >= gNumSpritesInGroupList[groupNum])
-    FatalAlert("SetMetaObjectToSprite: illegal type");
+  const int32_t count =
+      IsGroup(groupNum) && gMOSpriteLookup.countSprites ? gMOSpriteLookup.countSprites(int16_t(groupNum)) : 0;
+  if (spriteNum < 0 || spriteNum >= count) FatalAlert("SetMetaObjectToSprite: illegal type");
   MOSpriteSetupData setup = {};
   setup.loadFile = false;
   setup.group = int16_t(groupNum);
