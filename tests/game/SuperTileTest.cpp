@@ -15,6 +15,7 @@
 #include "3D/OGL_Support/OGL_Support.h"
 #include "Memory/Memory.h"
 #include "System/Array2D.h"
+#include "System/Prefs.h"
 #include "Terrain/Terrain.h"
 #include "Terrain/TerrainItems.h"
 #include "Time/Process.h"
@@ -339,6 +340,25 @@ TEST_F(SuperTileMap, ActiveAreaAtTheMapEdgesAndItsRanges) {
   EXPECT_FALSE(IsOutsideActiveArea(2500, 500));
   FreeUnneededSuperTiles();
 
+  // The debug overlay's grid, and objects out of range unless they never are.
+  InitTerrainManager();
+  gSuperTileActiveRange = 3;
+  int rows = 0, columns = 0;
+  ASSERT_TRUE(gOGLHooks.getSuperTileGrid(&rows, &columns));
+  EXPECT_EQ(rows, 3);
+  EXPECT_EQ(columns, 4);
+  EXPECT_TRUE(gOGLHooks.isSuperTileInUse(2, 3));
+  EXPECT_FALSE(gOGLHooks.isSuperTileInUse(0, 2));
+  EXPECT_FALSE(gOGLHooks.isSuperTileInUse(3, 0));
+  struct Thing {
+    uint32_t Status;
+    OGLPoint3D Coord;
+  };
+  const Thing inside = {0, {100, 0, 100}}, beyond = {0, {5000, 0, 100}}, kept = {0x20, {5000, 0, 100}};
+  EXPECT_FALSE(IsObjectOutOfRange(&inside));
+  EXPECT_TRUE(IsObjectOutOfRange(&beyond));
+  EXPECT_FALSE(IsObjectOutOfRange(&kept));
+
   // Far beyond the other corner: nothing needed, so the draw pass gives every entry back.
   DoPlayerTerrainUpdate(50000, 50000);
   EXPECT_EQ(Area(), "bb.b\nbbbb\nbbbb\n");  // still built until the draw pass
@@ -398,6 +418,19 @@ TEST_F(SuperTileMap, SuperTilesBuiltDuringPlayWaitAFrameEverySecondOne) {
     delays.push_back(gSuperTileMemoryList[cell.poolIndex].drawDelay);
   }
   EXPECT_EQ(delays, (std::vector<int>{0, 1, 0, 1}));
+
+  // In anaglyph drawing the needed marks last until the second eye has drawn.
+  gPrefs.anaglyph = 1;
+  gAnaglyphPass = 0;
+  FreeUnneededSuperTiles();
+  EXPECT_TRUE(gSuperTileStatusGrid[0][5].statusFlags & SUPERTILE_STATUS_NEEDED);
+  gAnaglyphPass = 1;
+  FreeUnneededSuperTiles();
+  EXPECT_FALSE(gSuperTileStatusGrid[0][5].statusFlags & SUPERTILE_STATUS_NEEDED);
+  EXPECT_TRUE(gSuperTileStatusGrid[0][5].statusFlags & SUPERTILE_STATUS_BUILT);
+  gPrefs.anaglyph = 0;
+  gAnaglyphPass = 0;
+  DoPlayerTerrainUpdate(2000, 1000);
 
   // A freed entry is the next one taken (lowest index first).
   FreeUnneededSuperTiles();
