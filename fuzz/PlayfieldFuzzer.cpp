@@ -23,6 +23,7 @@
 #include "StructPack/ByteOrder.h"
 #include "Terrain/LZSS.h"
 #include "Terrain/Terrain.h"
+#include "Terrain/TerrainItems.h"
 #include "Time/Process.h"
 
 namespace fs = std::filesystem;
@@ -86,6 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const float stepZ = std::max(333.0f, float(gTerrainDepthInUnits) / 40);
     for (float x = -100; x < float(gTerrainWidthInUnits) + 200; x += stepX)
       for (float z = -100; z < float(gTerrainDepthInUnits) + 200; z += stepZ) GetTerrainY(x, z);
+    // Super-tiles and items around the start, then across the map as a camera would move.
+    DoPlayerTerrainUpdate(gPlayerStartCoord.x, gPlayerStartCoord.z);
+    FreeUnneededSuperTiles();
+    DoPlayerTerrainUpdate(float(gTerrainWidthInUnits), float(gTerrainDepthInUnits) / 2);
+    FreeUnneededSuperTiles();
   } catch (const Kesto::QuitRequest&) {
   } catch (const std::exception&) {
   }

@@ -15,6 +15,7 @@
 #include "System/GameMemory.h"
 #include "Terrain/LZSS.h"
 #include "Terrain/Terrain.h"
+#include "Terrain/TerrainItems.h"
 
 float gTerrainTileSize = 125.0f;
 float gTerrainTileSizeInverse = 1.0f / 125.0f;
@@ -317,9 +318,11 @@ void SetTerrainScale(float tileSize) {
 void LoadPlayfield(const FSSpec* spec) {
   gPlayfieldLoading = true;
   if (!ReadDataFromPlayfieldFile(spec)) return;
-  // The super-tile pool (CreateSuperTileMemoryList) is made here with the super-tile module.
+  CreateSuperTileMemoryList();
   BuildTileSplitGrid();
-  // Then the super-tile status grid, the terrain item list and the vertex shading, with their modules.
+  InitSuperTileStatusGrid();
+  BuildTerrainItemList();
+  BuildVertexShading();
 }
 
 bool ReadDataFromPlayfieldFile(const FSSpec* spec) {
@@ -395,17 +398,16 @@ bool ReadDataFromPlayfieldFile(const FSSpec* spec) {
                                                compressedLength, SUPERTILE_TEXTURE_BYTES);
       GAME_ASSERT(decompressedSize == (size_t)(2 * width * height));
       ByteswapInts(2, size_t(width) * height, pixels);
-      // The texture's material (BGRA 1-5-5-5 reversed source, RGB inside, clamped, bound once so the
-      // driver uploads it now) is made here once meta-objects exist; until then the pixels are kept.
     }
   }
   gNumUniqueSuperTiles = header.numUniqueSuperTiles;
+  MakeSuperTileMaterials();
   return true;
 }
 
 void DisposeTerrain() {
-  // The super-tile pool, the status, item index and shade grids and the super-tile materials join this
-  // as their modules arrive.
+  DisposeSuperTileGrids();
+  DisposeSuperTileMaterials();
   for (UInt16*& pixels : gSuperTileTexturePixels) {
     if (pixels) SafeSafeDisposePtr(reinterpret_cast<Ptr>(pixels));
     pixels = nullptr;

@@ -1,8 +1,12 @@
 // Ground height and slope from the height field. Each tile is two triangles split along one diagonal
 // (gTileSplitGrid); the ground is exactly those triangles, the same ones the super-tile meshes draw.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "3D/KM3D/KM3D.h"
+#include "3D/OGLMath.h"
+#include "System/Alerts.h"
 #include "System/Array2D.h"
 #include "Terrain/Terrain.h"
 
@@ -123,4 +127,43 @@ void CalcTileNormals(SInt32 row, SInt32 col, OGLVector3D* first, OGLVector3D* se
     *first = TriangleNormal(v10, v11, v00);
     *second = TriangleNormal(v11, v01, v00);
   }
+}
+
+float GetMinTerrainY(float x, float z, int group, int type, float scale) {
+  if (group < 0 || group >= MAX_KM3D_GROUPS || type < 0 || type >= MAX_OBJECTS_IN_GROUP)
+    FatalAlert("GetMinTerrainY: model %d of group %d out of range", type, group);
+  const OGLBoundingBox& box = gObjectGroupBBoxList[group][type];
+  float y = GetTerrainY(x, z);
+  for (float cornerX : {box.minX, box.maxX})
+    for (float cornerZ : {box.minZ, box.maxZ})
+      y = std::min(y, GetTerrainY(x + scale * cornerX, z + scale * cornerZ));
+  return y;
+}
+
+float TiltOnTerrainMatrix(float x, float z, float rotY, const OGLVector3D& scale, float yOffset,
+                          const OGLVector3D* normal, OGLMatrix4x4* worldMatrix) {
+  const float y = GetTerrainY(x, z) + yOffset;
+  // Taken before the second query replaces the recent normal.
+  const OGLVector3D up = normal ? *normal : gRecentTerrainNormal;
+
+  // The ground 30 units ahead along the heading gives the forward direction.
+  const float aheadX = x - std::sin(rotY) * 30, aheadZ = z - std::cos(rotY) * 30;
+  const OGLPoint3D at = {x, y, z};
+  const OGLPoint3D ahead = {aheadX, GetTerrainY(aheadX, aheadZ) + yOffset, aheadZ};
+  OGLMatrix4x4 turn;
+  SetAlignMatrixUpAndPoints(&turn, &up, &at, &ahead);
+
+  // Translate x turn x scale.
+  const float* r = turn.value;
+  float* m = worldMatrix->value;
+  const float s[3] = {scale.x, scale.y, scale.z};
+  for (int column = 0; column < 3; column++) {
+    for (int row = 0; row < 3; row++) m[column * 4 + row] = r[column * 4 + row] * s[column];
+    m[column * 4 + 3] = 0;
+  }
+  m[12] = x;
+  m[13] = y;
+  m[14] = z;
+  m[15] = 1;
+  return y;
 }

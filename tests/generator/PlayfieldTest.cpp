@@ -182,14 +182,14 @@ TEST_F(PlayfieldFile, RoundTripThroughTheGamesLoader) {
   for (int r = 0; r <= 24; r++)
     for (int c = 0; c <= 16; c++) ASSERT_EQ(gTerrainHeights[r][c], float(r * 100 + c));
 
-  // Items in world units, filed by super-tile column: (64, 32) is (250, 125); 255 and 256 straddle the
-  // first column's end at 996 and 1000.
+  // Items in world units, filed by super-tile row, then column: (64, 32) is (250, 125); 255 and 256
+  // straddle the first column's end at 996 and 1000.
   ASSERT_EQ(gNumTerrainItems, 4);
   const TerrainItemEntryType* items = *gTerrainItemList;
   struct Expected {
     uint32_t x, z;
     uint16_t type;
-  } expected[] = {{250, 125, 0}, {996, 2734, 3}, {1171, 156, 5}, {1000, 39, 4}};
+  } expected[] = {{250, 125, 0}, {1171, 156, 5}, {1000, 39, 4}, {996, 2734, 3}};
   for (int i = 0; i < 4; i++) {
     EXPECT_EQ(items[i].x, expected[i].x) << i;
     EXPECT_EQ(items[i].z, expected[i].z) << i;
@@ -289,8 +289,6 @@ TEST_F(PlayfieldFile, DamagedFilesGiveTheirMessages) {
       {"truncated height field", [](Pieces& p) { p.heights.pop_back(); }, kRescheck, true},
       {"no height field", [](Pieces& p) { p.omit.insert(HEIGHT_FIELD_RESTYPE); },
        "ReadDataFromPlayfieldFile: Error reading height data resource!", false},
-      {"no items", [](Pieces& p) { p.omit.insert(TERRAIN_ITEMS_RESTYPE); },
-       "ReadDataFromPlayfieldFile: Error reading itemlist resource!", false},
       {"more items counted than stored", [](Pieces& p) { p.header.numItems = 2; }, kRescheck, true},
       {"negative item count", [](Pieces& p) { p.header.numItems = -1; }, kRescheck, true},
       {"20 line markers", [&](Pieces& p) { p.markers = markers(20), p.header.numLineMarkers = 20; }, "",
@@ -358,13 +356,20 @@ TEST_F(PlayfieldFile, OptionalPiecesLeaveSafeDefaults) {
   EXPECT_EQ(gTerrainHeights[5][5], 0);
   EXPECT_EQ(GetTerrainY(500, 500), 0);
 
+  // A missing item list reads as no items (with its alert), and a map needs at least one.
   Pieces noItems;
   noItems.omit.insert(TERRAIN_ITEMS_RESTYPE);
   noItems.header.numItems = 5;
   noItems.Write(data, "terrain/empty.ter");
-  ASSERT_FALSE(Load("empty.ter").quit);
-  EXPECT_EQ(gNumTerrainItems, 0);
-  EXPECT_EQ(gTerrainItemList, nullptr);
+  const Outcome empty = Load("empty.ter");
+  EXPECT_TRUE(empty.quit);
+  EXPECT_EQ(empty.printed.rfind(
+                "Varko Dustmere Alert: ReadDataFromPlayfieldFile: Error reading itemlist resource!", 0),
+            0u)
+      << empty.printed;
+  EXPECT_NE(empty.printed.find("Fatal Alert: BuildTerrainItemList: there must be at least 1 terrain item!"),
+            std::string::npos)
+      << empty.printed;
 
   Pieces noHeader;
   noHeader.omit.insert(PLAYFIELD_HEADER_RESTYPE);
