@@ -13,6 +13,7 @@
 #include "System/Alerts.h"
 #include "System/Array2D.h"
 #include "System/Prefs.h"
+#include "Objects/Objects.h"
 #include "Terrain/Terrain.h"
 #include "Terrain/TerrainItems.h"
 
@@ -279,6 +280,7 @@ void InitTerrainManager() {
   gOGLHooks.getSuperTileGrid = DebugSuperTileGrid;
   gOGLHooks.isSuperTileInUse = DebugIsSuperTileInUse;
   gOGLHooks.getPlayerTerrainY = DebugPlayerTerrainY;
+  gObjectHooks.isObjectOutOfRange = [](ObjNode* obj) { return IsObjectOutOfRange(obj); };
 }
 
 void CreateSuperTileMemoryList() {
