@@ -27,7 +27,7 @@ class Codec {
   virtual void Decode(int nChannels, std::span<const uint8_t> input, std::span<uint8_t> output) = 0;
 };
 
-// IMA ADPCM in Apple's block layout: per channel, 34-byte packets of a 2-byte header and 64 samples.
+// IMA ADPCM in the classic sound files' block layout: per channel, 34-byte packets of a 2-byte header and 64 samples.
 class IMA4 final : public Codec {
  public:
   int FramesPerPacket() const override { return 64; }

@@ -64,7 +64,7 @@ OSErr FindFolder(SInt16 vRefNum, OSType folderType, Boolean createFolder, SInt16
                  long* foundDirID);
 OSErr ResolveAlias(const FSSpec* fromFile, AliasHandle alias, FSSpec* target, Boolean* wasChanged);
 
-// The spec of a host path on the host volume: its parent directory gets a directory ID.
+// The FSSpec of a host path on the host volume: its parent directory gets a directory ID.
 FSSpec HostPathToFSSpec(const std::filesystem::path& hostPath);
 
 namespace Kesto::Files {
@@ -79,7 +79,7 @@ std::filesystem::path SpecToHostPath(const FSSpec& spec);
 // The byte stream of an open fork; throws "illegal refNum" for a number that is not open.
 std::iostream& GetForkStream(SInt16 refNum);
 
-// The spec an open fork was opened from; throws "illegal refNum" like GetForkStream.
+// The FSSpec an open fork was opened from; throws "illegal refNum" like GetForkStream.
 const FSSpec& GetForkSpec(SInt16 refNum);
 
 // Number of refNums handed out (the system's included) and the size of the refNum table.
