@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "3D/KM3D/KM3D.h"
 #include "3D/MetaObjects/MetaObjects.h"
+#include "3D/OGLMath.h"
 #include "Boot/Boot.h"
+#include "Objects/Objects.h"
 #include "Resources/Resources.h"
 #include "Skeleton/Skeleton.h"
 #include "System/GameMemory.h"
@@ -188,6 +191,53 @@ TEST_F(SkeletonLoad, AnotherModelStopsWithPointsChanged) {
   EXPECT_EQ(message, "# of points in Reference Model has changed!");
   DisposeAllKM3DContainers();
   gSkeletonDefs[0] = nullptr;
+}
+
+// Every character as a skeleton object in its first animation, framed by its skinned bounds: the
+// figure covers part of the frame around its centre and leaves the corners clear.
+TEST_F(SkeletonLoad, EveryCharacterDrawsInItsFirstAnimation) {
+  TestWindow window(160, 160);
+  gDataSpec = HostPathToFSSpec(DataDir() / "Skeletons");
+  ResetObjectList();
+  constexpr OGLColorRGBA kBackground = {0, 0, 0.3f, 1};
+  for (int type = 0; type < MAX_SKELETON_TYPES; type++) {
+    SCOPED_TRACE(type);
+    LoadASkeleton(type);
+    gNewObjectDef.type = uint8_t(type);
+    gNewObjectDef.animNum = 0;
+    gNewObjectDef.coord = {0, 0, 0};
+    gNewObjectDef.flags = 0;
+    gNewObjectDef.slot = 100;
+    gNewObjectDef.moveFunc = nullptr;
+    gNewObjectDef.rot = 0;
+    gNewObjectDef.scale = 1;
+    ObjNode* obj = MakeSkeletonObject(&gNewObjectDef);
+    ASSERT_NE(obj->Skeleton, nullptr);
+    const OGLBoundingBox box = obj->LocalBBox;
+    ASSERT_LT(box.minY, box.maxY);
+    const OGLPoint3D centre = {(box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2, (box.minZ + box.maxZ) / 2};
+    const float size = std::max({box.maxX - box.minX, box.maxY - box.minY, box.maxZ - box.minZ});
+    TestView view([&](OGLSetupInputType& def) {
+      def.cameraFrom = {centre.x, centre.y, centre.z - 1.2f * size};
+      def.cameraTo = centre;
+      def.hither = size * 0.1f;
+      def.yon = size * 10;
+      def.clearColor = kBackground;
+    });
+    const Image image = RenderFrame([&] { DrawSkeletonObject(obj); });
+    MaybeSaveSnapshot(image, "skeleton" + std::to_string(type));
+    int covered = 0;
+    for (int y = 0; y < image.height; y++)
+      for (int x = 0; x < image.width; x++) {
+        const Pixel p = image.At(x, y);
+        if (std::abs(p.r - 0) > 8 || std::abs(p.g - 0) > 8 || std::abs(p.b - 77) > 8) covered++;
+      }
+    EXPECT_GT(covered, image.width * image.height / 100);
+    EXPECT_LT(covered, image.width * image.height * 3 / 4);
+    const Pixel corner = image.At(1, 1);
+    EXPECT_LE(std::abs(corner.b - 77), 8);
+    DeleteAllObjects();
+  }
 }
 
 }  // namespace
