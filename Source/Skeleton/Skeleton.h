@@ -51,9 +51,9 @@ struct SkeletonInfoType {
   uint8_t NumChildren[MAX_JOINTS];
   uint8_t ChildIndex[MAX_JOINTS][MAX_CHILDREN];
   uint8_t NumAnims;
-  uint8_t* NumAnimEvents;           // per animation
-  AnimEventType** AnimEventsList;   // [animation][MAX_ANIM_EVENTS], file order
-  BoneType* Bones;                  // per joint
+  uint8_t* NumAnimEvents;          // per animation
+  AnimEventType** AnimEventsList;  // [animation][MAX_ANIM_EVENTS], file order
+  BoneType* Bones;                 // per joint
   int16_t numDecomposedTriMeshes;
   MOVertexArrayData DecomposedTriMeshes[MAX_DECOMPOSED_TRIMESHES];  // arrays belong to the model
   int32_t numDecomposedPoints;

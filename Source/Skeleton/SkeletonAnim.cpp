@@ -38,7 +38,8 @@ void CopyPose(const JointKeyframeType& from, JointKeyframeType* to) {
   std::memcpy(to->scale, from.scale, sizeof(to->scale));
 }
 
-void InterpolateKeys(const JointKeyframeType& a, const JointKeyframeType& b, float t, JointKeyframeType* out) {
+void InterpolateKeys(const JointKeyframeType& a, const JointKeyframeType& b, float t,
+                     JointKeyframeType* out) {
   // Two keys on one tick: the later one holds (a zero span would divide by zero).
   if (b.tick == a.tick) {
     CopyPose(b, out);
@@ -46,8 +47,10 @@ void InterpolateKeys(const JointKeyframeType& a, const JointKeyframeType& b, flo
   }
   float c = (t - float(a.tick)) / float(b.tick - a.tick);
   float d = 1.0f - c;
-  const bool easeOut = a.accelerationMode == ACCEL_MODE_EASE_BOTH || a.accelerationMode == ACCEL_MODE_EASE_OUT_OF;
-  const bool easeIn = b.accelerationMode == ACCEL_MODE_EASE_BOTH || b.accelerationMode == ACCEL_MODE_EASE_INTO;
+  const bool easeOut =
+      a.accelerationMode == ACCEL_MODE_EASE_BOTH || a.accelerationMode == ACCEL_MODE_EASE_OUT_OF;
+  const bool easeIn =
+      b.accelerationMode == ACCEL_MODE_EASE_BOTH || b.accelerationMode == ACCEL_MODE_EASE_INTO;
   if (easeOut && easeIn) {
     d = AccelerationCurve(d);
     c = 1.0f - d;
@@ -195,7 +198,8 @@ void DisposeSkeletonObjData(ObjNode* obj) {
 
 void SetSkeletonAnim(SkeletonObjDataType* skeleton, int animNum) {
   if (!skeleton) return;
-  if (animNum < 0 || animNum >= skeleton->Definition->NumAnims) FatalAlert("SetSkeletonAnim: illegal animNum");
+  if (animNum < 0 || animNum >= skeleton->Definition->NumAnims)
+    FatalAlert("SetSkeletonAnim: illegal animNum");
   ResetAnimState(skeleton, animNum);
   PoseSkeleton(skeleton);
 }
@@ -210,8 +214,9 @@ void MorphToSkeletonAnim(SkeletonObjDataType* skeleton, int animNum, float morph
   skeleton->MorphFraction = 0;
   for (int j = 0; j < def->NumBones; j++) {
     skeleton->MorphFrom[j] = skeleton->JointPose[j];
-    skeleton->MorphTo[j] = def->JointAnims[j].numKeyFrames[animNum] > 0 ? def->JointAnims[j].keyFrames[animNum][0]
-                                                                          : skeleton->JointPose[j];
+    skeleton->MorphTo[j] = def->JointAnims[j].numKeyFrames[animNum] > 0
+                               ? def->JointAnims[j].keyFrames[animNum][0]
+                               : skeleton->JointPose[j];
   }
   PoseSkeleton(skeleton);
 }
@@ -295,7 +300,8 @@ void UpdateSkeletonAnimation(ObjNode* obj) {
         break;
       case ANIMEVENT_TYPE_SETFLAG:
       case ANIMEVENT_TYPE_CLEARFLAG:
-        if (event.value > MAX_FLAGS_IN_OBJNODE) FatalAlert("Error: ANIMEVENT_TYPE_SETFLAG > MAX_FLAGS_IN_OBJNODE!");
+        if (event.value > MAX_FLAGS_IN_OBJNODE)
+          FatalAlert("Error: ANIMEVENT_TYPE_SETFLAG > MAX_FLAGS_IN_OBJNODE!");
         obj->Flag[event.value] = event.type == ANIMEVENT_TYPE_SETFLAG;
         nextEvent++;
         break;
@@ -328,7 +334,8 @@ void PoseSkeleton(SkeletonObjDataType* skeleton) {
         pose.coord[i] = g * from.coord[i] + f * to.coord[i];
         pose.rotation[i] = g * from.rotation[i] + f * to.rotation[i];
       }
-      const float s = (from.scale[0] == 1.0f && to.scale[0] == 1.0f) ? 1.0f : g * from.scale[2] + f * to.scale[2];
+      const float s =
+          (from.scale[0] == 1.0f && to.scale[0] == 1.0f) ? 1.0f : g * from.scale[2] + f * to.scale[2];
       pose.scale[0] = pose.scale[1] = pose.scale[2] = s;
     } else {
       const int n = def->JointAnims[j].numKeyFrames[anim];
@@ -359,11 +366,17 @@ void UpdateSkinnedGeometry(ObjNode* obj) {
   gCurrentSkelInstance = obj->Skeleton;
   gCurrentSkeleton = gCurrentSkelInstance->Definition;
   if (!gCurrentSkeleton) FatalAlert("UpdateSkinnedGeometry: gCurrentSkeleton is invalid!");
+  // The skinned copies belong to the loaded type; an instance whose type was freed (or changed) under
+  // it has nothing it may write into.
+  const int type = obj->Type;
+  if (type < 0 || type >= MAX_SKELETON_TYPES || gSkeletonDefs[type] != gCurrentSkeleton ||
+      gNumSkinnedMeshes[type] < gCurrentSkeleton->numDecomposedTriMeshes)
+    FatalAlert("UpdateSkinnedGeometry: gCurrentSkeleton is invalid!");
   gBBox = &obj->LocalBBox;
   *gBBox = {10000000, 10000000, 10000000, -10000000, -10000000, -10000000, false};
   if (gCurrentSkeleton->Bones[0].parentBone != -1)
     FatalAlert("UpdateSkinnedGeometry: joint 0 isnt base - fix code Gorlo!");
-  SkinJoint(0, obj->WorldMatrix, obj->Type);
+  SkinJoint(0, obj->WorldMatrix, type);
   gBBox->minX -= obj->Coord.x;
   gBBox->maxX -= obj->Coord.x;
   gBBox->minY -= obj->Coord.y;

@@ -23,9 +23,9 @@ void InstallSkeletonHooks();  // SkeletonObj.cpp
 namespace {
 
 const char* const kSkeletonFiles[MAX_SKELETON_TYPES] = {
-    ":Skeletons:varko.skeleton",       ":Skeletons:bandito.skeleton",     ":Skeletons:rygar.skeleton",
-    ":Skeletons:shorty.skeleton",      ":Skeletons:kangacow.skeleton",    ":Skeletons:kangarex.skeleton",
-    ":Skeletons:walker.skeleton",      ":Skeletons:tremoralien.skeleton", ":Skeletons:tremorghost.skeleton",
+    ":Skeletons:varko.skeleton",   ":Skeletons:bandito.skeleton",     ":Skeletons:rygar.skeleton",
+    ":Skeletons:shorty.skeleton",  ":Skeletons:kangacow.skeleton",    ":Skeletons:kangarex.skeleton",
+    ":Skeletons:walker.skeleton",  ":Skeletons:tremoralien.skeleton", ":Skeletons:tremorghost.skeleton",
     ":Skeletons:frogman.skeleton",
 };
 
@@ -121,12 +121,12 @@ void DecompRefMo_Recurse(SkeletonInfoType* skeleton, MetaObject* obj) {
 }
 
 // 16-bit big-endian indices below `limit`; a short resource or an index past the list is fatal.
-void ReadIndexList(Handle hand, uint16_t* list, int count, int limit, const char* message) {
-  if (!hand || GetHandleSize(hand) < SInt32(count) * 2) FatalAlert("%s", message);
+void ReadIndexList(Handle hand, uint16_t* list, int count, int limit, const char* resName) {
+  if (!hand || GetHandleSize(hand) < SInt32(count) * 2) FatalAlert("Error reading %s resource!", resName);
   const uint8_t* bytes = reinterpret_cast<const uint8_t*>(*hand);
   for (int i = 0; i < count; i++) {
     list[i] = uint16_t(bytes[i * 2] << 8 | bytes[i * 2 + 1]);
-    if (list[i] >= limit) FatalAlert("ReadDataFromSkeletonFile: index out of range in %s", message + 14);
+    if (list[i] >= limit) FatalAlert("ReadDataFromSkeletonFile: index out of range in %s resource!", resName);
   }
   ReleaseResource(hand);
 }
@@ -169,7 +169,8 @@ void InitSkeletonManager() {
     gSkeletonDefs[t] = nullptr;
     gNumSkinnedMeshes[t] = 0;
     if (!gSkinnedMeshes[t])
-      gSkinnedMeshes[t] = AllocArray<MOVertexArrayData>(MAX_DECOMPOSED_TRIMESHES, "Cannot alloc gSkinnedMeshes");
+      gSkinnedMeshes[t] =
+          AllocArray<MOVertexArrayData>(MAX_DECOMPOSED_TRIMESHES, "Cannot alloc gSkinnedMeshes");
   }
   InstallSkeletonHooks();
 }
@@ -210,7 +211,8 @@ void ReadDataFromSkeletonFile(SkeletonInfoType* skeleton, const FSSpec* fileSpec
   BYTESWAP_HANDLE(SKELETON_HEADER_FORMAT, SkeletonFile_Header_Type, 1, hand);
   const SkeletonFile_Header_Type header = *reinterpret_cast<SkeletonFile_Header_Type*>(*hand);
   ReleaseResource(hand);
-  if (header.version != SKELETON_FILE_VERSION) DoAssert(__func__, __LINE__, "Skeleton file has wrong version #");
+  if (header.version != SKELETON_FILE_VERSION)
+    DoAssert(__func__, __LINE__, "Skeleton file has wrong version #");
   if (header.numJoints > MAX_JOINTS || header.numJoints < 0)
     FatalAlert("ReadDataFromSkeletonFile: numJoints > MAX_JOINTS");
   // The tables below have room for MAX_ANIMS animations of MAX_ANIM_EVENTS events each.
@@ -257,17 +259,16 @@ void ReadDataFromSkeletonFile(SkeletonInfoType* skeleton, const FSSpec* fileSpec
     b.coord = {bone.coord[0], bone.coord[1], bone.coord[2]};
     b.numPointsAttachedToBone = bone.numPointsAttachedToBone;
     b.numNormalsAttachedToBone = bone.numNormalsAttachedToBone;
-    b.pointList = AllocArray<uint16_t>(b.numPointsAttachedToBone, "ReadDataFromSkeletonFile: AllocPtr/pointList failed!");
-    b.normalList =
-        AllocArray<uint16_t>(b.numNormalsAttachedToBone, "ReadDataFromSkeletonFile: AllocPtr/normalList failed!");
+    b.pointList = AllocArray<uint16_t>(b.numPointsAttachedToBone,
+                                       "ReadDataFromSkeletonFile: AllocPtr/pointList failed!");
+    b.normalList = AllocArray<uint16_t>(b.numNormalsAttachedToBone,
+                                        "ReadDataFromSkeletonFile: AllocPtr/normalList failed!");
     hand = Get1Resource(SKELETON_RES_BONE_POINTS, id);
     if (!hand) FatalAlert("Error reading BonP resource!");
-    ReadIndexList(hand, b.pointList, b.numPointsAttachedToBone, skeleton->numDecomposedPoints,
-                  "Error reading BonP resource!");
+    ReadIndexList(hand, b.pointList, b.numPointsAttachedToBone, skeleton->numDecomposedPoints, "BonP");
     hand = Get1Resource(SKELETON_RES_BONE_NORMALS, id);
     if (!hand) FatalAlert("Error reading BonN resource!");
-    ReadIndexList(hand, b.normalList, b.numNormalsAttachedToBone, skeleton->numDecomposedNormals,
-                  "Error reading BonN resource!");
+    ReadIndexList(hand, b.normalList, b.numNormalsAttachedToBone, skeleton->numDecomposedNormals, "BonN");
   }
 
   // Each shared point relative to its joint.
@@ -278,7 +279,8 @@ void ReadDataFromSkeletonFile(SkeletonInfoType* skeleton, const FSSpec* fileSpec
     FatalAlert("# of points in Reference Model has changed!");
   BYTESWAP_HANDLE(SKELETON_POINT_FORMAT, OGLPoint3D, skeleton->numDecomposedPoints, hand);
   const OGLPoint3D* rel = reinterpret_cast<const OGLPoint3D*>(*hand);
-  for (int i = 0; i < skeleton->numDecomposedPoints; i++) skeleton->decomposedPointList[i].boneRelPoint = rel[i];
+  for (int i = 0; i < skeleton->numDecomposedPoints; i++)
+    skeleton->decomposedPointList[i].boneRelPoint = rel[i];
   ReleaseResource(hand);
 
   // Animations: headers, events and keyframe counts.
@@ -328,7 +330,8 @@ void CreateSkeletonFromBones(SkeletonInfoType* skeleton) {
     skeleton->NumChildren[i] = 0;
     for (int j = 0; j < numBones; j++) {
       if (skeleton->Bones[j].parentBone != i) continue;
-      if (skeleton->NumChildren[i] >= MAX_CHILDREN) FatalAlert("CreateSkeletonFromBones: MAX_CHILDREN exceeded!");
+      if (skeleton->NumChildren[i] >= MAX_CHILDREN)
+        FatalAlert("CreateSkeletonFromBones: MAX_CHILDREN exceeded!");
       skeleton->ChildIndex[i][skeleton->NumChildren[i]++] = uint8_t(j);
     }
   }

@@ -47,9 +47,9 @@ enum : uint8_t { ANIMSOUND_SPURS = 0, ANIMSOUND_WALKERCRASH = 1, ANIMSOUND_WALKE
 
 enum : int32_t {
   ACCEL_MODE_LINEAR = 0,
-  ACCEL_MODE_EASE_BOTH = 1,     // eases out of this key and into it
-  ACCEL_MODE_EASE_INTO = 2,     // motion arriving at this key slows down
-  ACCEL_MODE_EASE_OUT_OF = 3,   // motion leaving this key starts slowly
+  ACCEL_MODE_EASE_BOTH = 1,    // eases out of this key and into it
+  ACCEL_MODE_EASE_INTO = 2,    // motion arriving at this key slows down
+  ACCEL_MODE_EASE_OUT_OF = 3,  // motion leaving this key starts slowly
 };
 
 constexpr ResType SKELETON_RES_HEADER = MakeFourCC("Hedr");

@@ -87,7 +87,8 @@ TEST(SkeletonAnim, InterpolatesBetweenKeysByTheirEaseModes) {
       {"linear half way", ACCEL_MODE_LINEAR, ACCEL_MODE_LINEAR, 15, 15},
       {"linear a third", ACCEL_MODE_LINEAR, ACCEL_MODE_LINEAR, 10, 10},
       {"past the last key holds it", ACCEL_MODE_LINEAR, ACCEL_MODE_LINEAR, 45, 30},
-      {"ease both is symmetric", ACCEL_MODE_EASE_OUT_OF, ACCEL_MODE_EASE_BOTH, 15, 30 * (1 - gAccelerationCurve[999])},
+      {"ease both is symmetric", ACCEL_MODE_EASE_OUT_OF, ACCEL_MODE_EASE_BOTH, 15,
+       30 * (1 - gAccelerationCurve[999])},
       {"easing into B arrives slowly", ACCEL_MODE_LINEAR, ACCEL_MODE_EASE_INTO, 15, 30 * inOnly},
       {"easing out of A leaves slowly", ACCEL_MODE_EASE_OUT_OF, ACCEL_MODE_LINEAR, 15, 30 * (1 - inOnly)},
   };
@@ -142,7 +143,7 @@ TEST(SkeletonAnim, PauseHoldsAndZigzagRunsBack) {
   for (int i = 0; i < 4; i++) s.Step(0.1f);  // 0.4 s of the half second
   EXPECT_FLOAT_EQ(s.instance.AnimTime, 10);
   s.Step(0.11f);  // the last of the pause (a little over, clear of rounding)
-  s.Step(0.1f);  // runs again
+  s.Step(0.1f);   // runs again
   EXPECT_NEAR(s.instance.AnimTime, 13, 1e-3f);
 
   TestSkeleton z;
@@ -213,7 +214,9 @@ TEST(SkeletonAnim, JointsAndSkinnedPointsFollowTheHierarchy) {
   s.bones[1] = {0, {}, 1, childPoints, 1, childNormals};
   s.bones[0] = {-1, {}, 1, rootPoints, 0, nullptr};
   s.obj.Type = type;
+  gSkeletonDefs[type] = &s.def;
   UpdateSkinnedGeometry(&s.obj);
+  gSkeletonDefs[type] = nullptr;
   for (int v : {0, 2}) {
     EXPECT_NEAR(points[v].x, 100, 1e-4f);
     EXPECT_NEAR(points[v].z, -11, 1e-4f);

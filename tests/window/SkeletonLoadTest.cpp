@@ -31,8 +31,8 @@ fs::path DataDir() {
 }
 
 uint32_t Big32(const std::string& b, size_t at) {
-  return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 | uint32_t(uint8_t(b[at + 2])) << 8 |
-         uint8_t(b[at + 3]);
+  return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 |
+         uint32_t(uint8_t(b[at + 2])) << 8 | uint8_t(b[at + 3]);
 }
 uint16_t Big16(const std::string& b, size_t at) { return uint16_t(uint8_t(b[at]) << 8 | uint8_t(b[at + 1])); }
 
@@ -146,8 +146,7 @@ TEST_F(SkeletonLoad, DamagedFilesStopWithTheirMessages) {
     std::string message;
   };
   const Case cases[] = {
-      {"version", SKELETON_RES_HEADER, 1000, 0, std::string("\x01\x11", 2),
-       "ReadDataFromSkeletonFile:"},
+      {"version", SKELETON_RES_HEADER, 1000, 0, std::string("\x01\x11", 2), "ReadDataFromSkeletonFile:"},
       {"31 joints", SKELETON_RES_HEADER, 1000, 4, std::string("\x00\x1f", 2),
        "ReadDataFromSkeletonFile: numJoints > MAX_JOINTS"},
       {"61 keyframes", SKELETON_RES_NUM_KEYS, 1000, 0, std::string("\x3d", 1),
@@ -162,7 +161,8 @@ TEST_F(SkeletonLoad, DamagedFilesStopWithTheirMessages) {
     TempDir dir;
     fs::create_directories(dir.Path() / "Skeletons");
     fs::copy_file(DataDir() / "Skeletons/Varko.km3d", dir.Path() / "Skeletons/Varko.km3d");
-    const std::vector<uint8_t> original = testing_support::ReadFile(DataDir() / "Skeletons/varko.skeleton.rsrc");
+    const std::vector<uint8_t> original =
+        testing_support::ReadFile(DataDir() / "Skeletons/varko.skeleton.rsrc");
     std::string fork(original.begin(), original.end());
     const size_t at = ResourceData(fork, c.type, c.id);
     ASSERT_NE(at, std::string::npos);
@@ -215,7 +215,8 @@ TEST_F(SkeletonLoad, EveryCharacterDrawsInItsFirstAnimation) {
     ASSERT_NE(obj->Skeleton, nullptr);
     const OGLBoundingBox box = obj->LocalBBox;
     ASSERT_LT(box.minY, box.maxY);
-    const OGLPoint3D centre = {(box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2, (box.minZ + box.maxZ) / 2};
+    const OGLPoint3D centre = {(box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2,
+                               (box.minZ + box.maxZ) / 2};
     const float size = std::max({box.maxX - box.minX, box.maxY - box.minY, box.maxZ - box.minZ});
     TestView view([&](OGLSetupInputType& def) {
       def.cameraFrom = {centre.x, centre.y, centre.z - 1.2f * size};

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "Skeleton/SkeletonRecords.h"
 #include "formats/DataFolder.h"
 #include "formats/ResourceFork.h"
-#include "Skeleton/SkeletonRecords.h"
 
 namespace gen {
 
