@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "3D/OGLMath.h"
 #include "Objects/Objects.h"
 #include "Skeleton/Skeleton.h"
 #include "System/FrameTiming.h"
+#include "Time/Process.h"
 
 namespace {
 
@@ -228,6 +231,43 @@ TEST(SkeletonAnim, JointsAndSkinnedPointsFollowTheHierarchy) {
   EXPECT_NEAR(s.obj.LocalBBox.maxY, 5, 1e-4f);
   gNumSkinnedMeshes[type] = 0;
   gSkinnedMeshes[type][0] = {};
+}
+
+std::string FatalText(const std::function<void()>& call) {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(call(), Kesto::QuitRequest);
+  testing::internal::GetCapturedStderr();
+  std::string out = testing::internal::GetCapturedStdout();
+  const std::string prefix = "Varko Dustmere Fatal Alert: ";
+  size_t start = out.find(prefix);
+  if (start == std::string::npos) return out;
+  start += prefix.size();
+  return out.substr(start, out.find('\n', start) - start);
+}
+
+TEST(SkeletonAnim, FlagEventPoseAndMisuseMessages) {
+  TestSkeleton s;
+  s.Anim(0, {Key(0, 0), Key(30, 30)}, {Key(0, 0)}, {{12, ANIMEVENT_TYPE_SETFLAG, 1}});
+  s.Anim(1, {Key(0, 0)}, {Key(0, 0)}, {{0, ANIMEVENT_TYPE_SETFLAG, 5}});
+  SetSkeletonAnim(&s.instance, 0);
+  s.instance.AnimTime = 5.5f;
+  OGLMatrix4x4 m;
+  FindJointMatrixAtFlagEvent(&s.obj, 0, 1, &m);
+  EXPECT_NEAR(m.value[12], 12, 1e-4f);      // the root where the flag fires
+  EXPECT_FLOAT_EQ(s.instance.AnimTime, 5);  // the clock back, in whole ticks
+  EXPECT_NEAR(s.RootX(), 5, 1e-4f);
+
+  EXPECT_EQ(FatalText([&] { SetSkeletonAnim(&s.instance, 2); }), "SetSkeletonAnim: illegal animNum");
+  EXPECT_EQ(FatalText([&] { MorphToSkeletonAnim(&s.instance, 2, 1); }), "MorphToSkeletonAnim: bad anim #");
+  EXPECT_EQ(FatalText([&] { FindJointFullMatrix(&s.obj, 2, &m); }), "FindJointFullMatrix: illegal jointNum!");
+  EXPECT_NE(FatalText([&] {
+              FindJointMatrixAtFlagEvent(&s.obj, 0, 3, &m);
+            }).find("There's no flag event in the current anim!"),
+            std::string::npos);
+  SetSkeletonAnim(&s.instance, 1);
+  EXPECT_EQ(FatalText([&] { s.Step(0.1f); }), "Error: ANIMEVENT_TYPE_SETFLAG > MAX_FLAGS_IN_OBJNODE!");
+  SetSkeletonAnim(nullptr, 0);  // ignored
 }
 
 }  // namespace
