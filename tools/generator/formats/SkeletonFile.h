@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "Skeleton/SkeletonRecords.h"
 #include "formats/DataFolder.h"
 #include "formats/ResourceFork.h"
 
@@ -27,101 +28,78 @@ namespace gen {
 
 namespace skel {
 
-constexpr int16_t kFileVersion = 0x0110;
-constexpr SInt16 kFirstId = 1000;  // 'Hedr', 'alis' and 'RelP'; joint and animation resources count from it
+// The file's constants and records are the game's own (Skeleton/SkeletonRecords.h).
+constexpr int16_t kFileVersion = SKELETON_FILE_VERSION;
+constexpr SInt16 kFirstId = SKELETON_FIRST_RES_ID;
 
-constexpr int kMaxJoints = 30;
-constexpr int kMaxChildren = 29;
-constexpr int kMaxAnims = 40;
-constexpr int kMaxAnimEvents = 30;
-constexpr int kMaxKeyframes = 60;
-constexpr int kMaxMeshes = 10;
-constexpr int kMaxPoints = 5000;
-constexpr int kMaxNormals = 5000;
-constexpr int kMaxPointRefs = 20;
-constexpr int kMaxFlag = 4;
-constexpr int kTicksPerSecond = 30;
+constexpr int kMaxJoints = MAX_JOINTS;
+constexpr int kMaxChildren = MAX_CHILDREN;
+constexpr int kMaxAnims = MAX_ANIMS;
+constexpr int kMaxAnimEvents = MAX_ANIM_EVENTS;
+constexpr int kMaxKeyframes = MAX_KEYFRAMES;
+constexpr int kMaxMeshes = MAX_DECOMPOSED_TRIMESHES;
+constexpr int kMaxPoints = MAX_DECOMPOSED_POINTS;
+constexpr int kMaxNormals = MAX_DECOMPOSED_NORMALS;
+constexpr int kMaxPointRefs = MAX_POINT_REFS;
+constexpr int kMaxFlag = MAX_FLAGS_IN_OBJNODE;
+constexpr int kTicksPerSecond = ANIM_TICKS_PER_SECOND;
 
-// Positions and normals closer than these (in every component) are one shared point or normal.
-constexpr float kPointTolerance = 0.001f;
-constexpr float kNormalTolerance = 0.02f;
+constexpr float kPointTolerance = DECOMPOSE_POINT_TOLERANCE;
+constexpr float kNormalTolerance = DECOMPOSE_NORMAL_TOLERANCE;
 
 enum EventType : uint8_t {
-  kEventStop = 0,
-  kEventLoop = 1,
-  kEventZigzag = 2,
-  kEventSetLoopTime = 4,
-  kEventSound = 5,
-  kEventSetFlag = 6,
-  kEventClearFlag = 7,
-  kEventPause = 8,
+  kEventStop = ANIMEVENT_TYPE_STOP,
+  kEventLoop = ANIMEVENT_TYPE_LOOP,
+  kEventZigzag = ANIMEVENT_TYPE_ZIGZAG,
+  kEventSetLoopTime = ANIMEVENT_TYPE_SETLOOPTIME,
+  kEventSound = ANIMEVENT_TYPE_SOUND,
+  kEventSetFlag = ANIMEVENT_TYPE_SETFLAG,
+  kEventClearFlag = ANIMEVENT_TYPE_CLEARFLAG,
+  kEventPause = ANIMEVENT_TYPE_PAUSE,
 };
 
-// Values of sound events.
-enum : uint8_t { kSoundSpurs = 0, kSoundWalkerCrash = 1, kSoundWalkerFootstep = 2 };
-
-enum AccelMode : int32_t { kAccelLinear = 0, kAccelEaseBoth = 1, kAccelEaseInto = 2, kAccelEaseOutOf = 3 };
-
-constexpr ResType kTypeHeader = MakeFourCC("Hedr");
-constexpr ResType kTypeAlias = MakeFourCC("alis");
-constexpr ResType kTypeBone = MakeFourCC("Bone");
-constexpr ResType kTypeBonePoints = MakeFourCC("BonP");
-constexpr ResType kTypeBoneNormals = MakeFourCC("BonN");
-constexpr ResType kTypeRelPoints = MakeFourCC("RelP");
-constexpr ResType kTypeAnimHeader = MakeFourCC("AnHd");
-constexpr ResType kTypeEvents = MakeFourCC("Evnt");
-constexpr ResType kTypeNumKeys = MakeFourCC("NumK");
-constexpr ResType kTypeKeyframes = MakeFourCC("KeyF");
-
-inline SInt16 KeyframesId(int anim, int joint) { return SInt16(kFirstId + anim * 100 + joint); }
-
-// The records, laid out as the game holds them, with the formats that convert them.
-struct FileHeader {
-  int16_t version, numAnims, numJoints, unused;
+enum : uint8_t {
+  kSoundSpurs = ANIMSOUND_SPURS,
+  kSoundWalkerCrash = ANIMSOUND_WALKERCRASH,
+  kSoundWalkerFootstep = ANIMSOUND_WALKERFOOTSTEP
 };
-constexpr const char* kHeaderFormat = ">4h";
 
-struct FileBone {
-  int32_t parentBone;
-  char name[32];
-  float coord[3];
-  uint16_t numPointsAttachedToBone;
-  uint16_t numNormalsAttachedToBone;
-  uint32_t reserved[8];
+enum AccelMode : int32_t {
+  kAccelLinear = ACCEL_MODE_LINEAR,
+  kAccelEaseBoth = ACCEL_MODE_EASE_BOTH,
+  kAccelEaseInto = ACCEL_MODE_EASE_INTO,
+  kAccelEaseOutOf = ACCEL_MODE_EASE_OUT_OF
 };
-constexpr const char* kBoneFormat = ">i32b3fHH8L";
 
-struct FileAnimHeader {
-  uint8_t nameLength;
-  char name[32];
-  uint8_t pad;
-  int16_t numAnimEvents;
-};
-constexpr const char* kAnimHeaderFormat = ">b32bxh";
+constexpr ResType kTypeHeader = SKELETON_RES_HEADER;
+constexpr ResType kTypeAlias = SKELETON_RES_ALIAS;
+constexpr ResType kTypeBone = SKELETON_RES_BONE;
+constexpr ResType kTypeBonePoints = SKELETON_RES_BONE_POINTS;
+constexpr ResType kTypeBoneNormals = SKELETON_RES_BONE_NORMALS;
+constexpr ResType kTypeRelPoints = SKELETON_RES_REL_POINTS;
+constexpr ResType kTypeAnimHeader = SKELETON_RES_ANIM_HEADER;
+constexpr ResType kTypeEvents = SKELETON_RES_EVENTS;
+constexpr ResType kTypeNumKeys = SKELETON_RES_NUM_KEYS;
+constexpr ResType kTypeKeyframes = SKELETON_RES_KEYFRAMES;
 
-struct FileEvent {
-  int16_t time;
-  uint8_t type;
-  uint8_t value;
-};
-constexpr const char* kEventFormat = ">hbb";
+inline SInt16 KeyframesId(int anim, int joint) { return SkeletonKeyframesResId(anim, joint); }
 
-struct FileKeyframe {
-  int32_t tick;
-  int32_t accelerationMode;
-  float coord[3];     // position relative to the parent joint
-  float rotation[3];  // about x, then y, then z, radians
-  float scale[3];
-};
-constexpr const char* kKeyframeFormat = ">ii3f3f3f";
+using FileHeader = SkeletonFile_Header_Type;
+constexpr const char* kHeaderFormat = SKELETON_HEADER_FORMAT;
+using FileBone = File_BoneDefinitionType;
+constexpr const char* kBoneFormat = SKELETON_BONE_FORMAT;
+using FileAnimHeader = SkeletonFile_AnimHeader_Type;
+constexpr const char* kAnimHeaderFormat = SKELETON_ANIM_HEADER_FORMAT;
+using FileEvent = AnimEventType;
+constexpr const char* kEventFormat = SKELETON_EVENT_FORMAT;
+using FileKeyframe = JointKeyframeType;
+constexpr const char* kKeyframeFormat = SKELETON_KEYFRAME_FORMAT;
 
 struct FilePoint {
   float x, y, z;
 };
-constexpr const char* kPointFormat = ">fff";
-
-static_assert(sizeof(FileHeader) == 8 && sizeof(FileBone) == 84 && sizeof(FileAnimHeader) == 36 &&
-              sizeof(FileEvent) == 4 && sizeof(FileKeyframe) == 44 && sizeof(FilePoint) == 12);
+constexpr const char* kPointFormat = SKELETON_POINT_FORMAT;
+static_assert(sizeof(FilePoint) == 12);
 
 }  // namespace skel
 
