@@ -13,6 +13,7 @@
 
 #include "3D/KM3D/KM3D_Local.h"
 #include "3D/OGL_Support/OGL_Support.h"
+#include "BenchSupport.h"
 #include "Boot/Boot.h"
 #include "Files/Files.h"
 #include "System/Prefs.h"
@@ -22,21 +23,9 @@ namespace {
 const std::filesystem::path kGlobalModels =
     std::filesystem::path(VARKO_BENCH_DATA_DIR) / "models/global.km3d";
 
-bool EnsureContext() {
-  if (gGLContext) return true;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  SetDefaultPrefs();
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  gWindow = SDL_CreateWindow("Varko Dustmere bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-  if (!gWindow) return false;
-  OGL_CreateDrawContext();
-  return true;
-}
 
 void BM_Km3dImportGlobal(benchmark::State& state) {
-  if (!EnsureContext()) {
+  if (!EnsureBenchGLContext()) {
     state.SkipWithError("no GL context (run under a display)");
     return;
   }

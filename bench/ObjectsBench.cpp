@@ -23,6 +23,7 @@
 
 #include "3D/KM3D/KM3D.h"
 #include "3D/MetaObjects/MetaObjects.h"
+#include "BenchSupport.h"
 #include "3D/OGLMath.h"
 #include "3D/OGL_Support/OGL_Support.h"
 #include "Boot/Boot.h"
@@ -194,29 +195,7 @@ void ObjectsFrame() { OGL_DrawScene(DrawObjectsAndFinish); }
 // The same frame with nothing but GL: clear, camera, lights, then per mesh its matrix, its texture when
 // it changes, its arrays and one glDrawElements.
 void PlainFrame() {
-  const OGLSetupOutputType* view = gGameViewInfoPtr;
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glViewport(0, 0, kWidth, kHeight);
-  OGLMatrix4x4 projection, camera;
-  OGLMatrix4x4_SetPerspective(&projection, view->fov, float(kWidth) / kHeight, view->hither, view->yon);
-  OGLMatrix4x4_SetCameraLookAt(&camera, &view->cameraFrom, &view->cameraTo, &view->cameraUp);
-  glMatrixMode(GL_PROJECTION);
-  glLoadMatrixf(projection.value);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadMatrixf(camera.value);
-  for (int i = 0; i < view->numFillLights; i++) {
-    const OGLVector3D& d = view->fillDirection[i];
-    const GLfloat position[4] = {-d.x, -d.y, -d.z, 0};
-    glLightfv(GL_LIGHT0 + i, GL_POSITION, position);
-  }
-  glEnable(GL_LIGHTING);
-  glEnable(GL_TEXTURE_2D);
-  glDisable(GL_BLEND);
-  glColor4f(1, 1, 1, 1);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_NORMAL_ARRAY);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  glDisableClientState(GL_COLOR_ARRAY);
+  BeginPlainGLFrame(kWidth, kHeight);
 
   GLuint bound = 0;
   for (size_t i = 0; i < gBench.meshes.size(); i++) {
