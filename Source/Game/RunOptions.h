@@ -1,0 +1,19 @@
+// How this run was started: the command line's choices that the game flow, the boot and the input
+// honour. Filled by the command-line parser before Boot; defaults give a normal interactive game.
+#pragma once
+
+#include <cstdint>
+
+struct RunOptions {
+  int32_t warpStage = -1;       // 0..11: a new game starts directly at this stage (no menus) and the
+                                // program quits after it; -1: the normal start
+  bool haveSeed = false;        // the run seed was given; otherwise the calendar seed is used
+  uint32_t seed = 0;
+  bool fixedStep = false;       // every frame lasts 1/60 s and the tick clock advances one tick per
+                                // frame of input (scripted, replayed and timed runs)
+  bool unpaced = false;         // no frame limiter: frames run as fast as the machine draws them
+  int32_t windowWidth = 0;      // > 0: windowed at this size in points, whatever the preferences say
+  int32_t windowHeight = 0;
+};
+
+extern RunOptions gRunOptions;
