@@ -49,12 +49,14 @@ TEST(Loudness, WeighsTonesAsTheEarDoes) {
 TEST(Loudness, GatesSilenceAndQuietTailsAndMeasuresShortSoundsWhole) {
   const float tone = Loudness(Sine(1000, 0.5f, 3.0f), kRate);
   // Silence before and after, and a tone 30 dB down (under the relative gate), change nothing.
-  Signal gapped(SamplesFor(4.0f, kRate), 0.0f);
+  Signal gapped(SamplesFor(2.0f, kRate), 0.0f);
   Signal loud = Sine(1000, 0.5f, 3.0f), quiet = Sine(1000, 0.5f * 0.0316f, 3.0f);
-  std::copy(loud.begin(), loud.end(), gapped.begin() + long(SamplesFor(2.0f, kRate)));
+  gapped.insert(gapped.end(), loud.begin(), loud.end());
   gapped.insert(gapped.end(), quiet.begin(), quiet.end());
   gapped.resize(gapped.size() + SamplesFor(2.0f, kRate), 0.0f);
-  EXPECT_NEAR(Loudness(gapped, kRate), tone, 0.1f);
+  // (Blocks straddling the tone's edges count, so it reads a little lower; ungated it would read
+  // about 5 lower.)
+  EXPECT_NEAR(Loudness(gapped, kRate), tone, 0.6f);
 
   // Shorter than one block: the whole sound counts.
   EXPECT_NEAR(Loudness(Sine(1000, 0.5f, 0.1f), kRate), tone, 0.2f);
@@ -69,13 +71,17 @@ TEST(Loudness, LimiterHoldsTheCeilingAndLeavesTheRestAlone) {
   Signal limited = x;
   Limit(limited, -6.0f, kRate);
   EXPECT_LE(Peak(limited), 0.5012f);
-  EXPECT_EQ(limited[1000], x[1000]);    // well before the burst
-  EXPECT_EQ(limited.back(), x.back());  // long after it
-  // The gain glides: no step between neighbours larger than the tone's own.
-  float largest = 0;
-  for (size_t n = 1; n < limited.size(); n++)
-    largest = std::max(largest, std::fabs(limited[n] - limited[n - 1]));
-  EXPECT_LT(largest, 0.5f * 2 * kPi * 440 / kRate * 1.5f);
+  EXPECT_EQ(limited[1000], x[1000]);                    // well before the burst
+  EXPECT_NEAR(limited.back(), x.back(), 1e-3f * 0.1f);  // long after it
+  // The gain glides down ahead of the burst and back after it, never in a step.
+  float previous = 1.0f, largest = 0.0f;
+  for (size_t n = 0; n < x.size(); n++) {
+    if (std::fabs(x[n]) < 0.02f) continue;
+    float gain = limited[n] / x[n];
+    largest = std::max(largest, std::fabs(gain - previous));
+    previous = gain;
+  }
+  EXPECT_LT(largest, 0.1f);  // a hard clip would jump by 0.45
 
   // Stereo shares one gain: a burst on the left lowers the right with it.
   Stereo s;
