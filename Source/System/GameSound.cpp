@@ -102,6 +102,8 @@ OGLVector2D FlatUnit(float x, float z) {
 
 const char* GetEffectFileStem(int effect) { return kEffects[effect].fileStem; }
 const char* GetSongPath(int song) { return kSongs[song].path; }
+float GetEffectVolumeFactor(int effect) { return kEffects[effect].volumeFactor; }
+float GetSongVolumeFactor(int song) { return kSongs[song].volumeFactor; }
 int GetNumSoundsLoaded() { return gSound.numSndsLoaded; }
 int GetNumEffectChannels() { return gSound.maxChannels; }
 int16_t GetCurrentSong() { return gSound.currentSong; }

@@ -60,6 +60,9 @@ constexpr int MAX_CHANNELS = 40;
 // The file name stem of an effect in Audio/SoundBank, and the path of a song in the Data folder.
 const char* GetEffectFileStem(int effect);
 const char* GetSongPath(int song);
+// The per-effect and per-song volume factors (the data generator levels the files against them).
+float GetEffectVolumeFactor(int effect);
+float GetSongVolumeFactor(int song);
 
 // Allocates the channels and loads the bank. Called once at start-up.
 void InitSoundTools();

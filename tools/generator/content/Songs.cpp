@@ -6,9 +6,12 @@
 // end onto the start, so the file repeats without a seam. The duel song plays once: a slow build
 // from a lone chime to the whole band, ending on a struck chord that dies away.
 //
-// Levels: every song peaks at -6 dB full scale; the game's per-song factors balance them.
+// Levels: every song is levelled to the same loudness (content/SoundLevels.h), its peaks well under
+// full scale; the game's per-song factors balance them, and the sound bank is levelled against them.
+#include <cmath>
 #include <exception>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -18,9 +21,11 @@
 #include <vector>
 
 #include "content/Content.h"
+#include "content/SoundLevels.h"
 #include "content/SoundNames.h"
 #include "formats/Mp3.h"
 #include "kits/Instruments.h"
+#include "kits/Loudness.h"
 #include "kits/Sequencer.h"
 
 namespace gen {
@@ -30,7 +35,6 @@ using namespace synth;
 namespace {
 
 constexpr int kSongRate = 44100;
-constexpr float kPeakDb = -6.0f;
 
 // ---- Reading chord charts ----
 
@@ -574,7 +578,9 @@ static_assert(std::size(kSongs) == NUM_SONGS);
 Bytes MakeSong(const SongRecipe& recipe) {
   Score score = recipe.compose();
   Stereo mix = Render(score, kSongRate, 0x50C6u + uint64_t(recipe.song));
-  NormalizePeak(mix, kPeakDb);
+  const float reached = LevelLoudness(mix, kSongRate, kSongLoudness, kSongCeilingDb);
+  if (std::fabs(reached - kSongLoudness) > 0.25f)
+    throw std::runtime_error(SongFile(recipe.song) + ": levelled to " + std::to_string(reached));
   Mp3Settings settings;
   settings.sampleRate = kSongRate;
   settings.channels = 2;

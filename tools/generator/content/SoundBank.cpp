@@ -1,16 +1,21 @@
 // The sound bank: the 34 effects the game loads at start-up, one recipe each.
 //
-// Every effect is mono, levelled to a peak of -6 dB full scale (the game's per-effect volume factors
-// do the balancing), and starts and ends at zero. Most are plain 16-bit AIFF; a few are stored in
+// Every effect is mono, levelled by loudness against the music it is heard with and the game's
+// per-effect volume factor (content/SoundLevels.h), with its peaks under -1 dB full scale, and starts
+// and ends at zero. Most are plain 16-bit AIFF; a few are stored in
 // each compressed or little-endian form the game reads, so playing the game runs every decoder.
 // WIND is the one loop: a seamless sustain loop over the whole sound.
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <stdexcept>
+#include <string>
 
 #include "content/Content.h"
+#include "content/SoundLevels.h"
 #include "content/SoundNames.h"
 #include "formats/Aiff.h"
+#include "kits/Loudness.h"
 #include "kits/Synth.h"
 
 namespace gen {
@@ -21,7 +26,6 @@ namespace {
 
 constexpr int kHigh = 44100;  // for effects whose crack or shimmer needs the top octave
 constexpr int kLow = 22050;
-constexpr float kPeakDb = -6.0f;
 constexpr float kPi = 3.14159265f;
 
 // ---- Shared pieces ----
@@ -659,14 +663,25 @@ AiffSound MakeEffect(const EffectRecipe& recipe) {
   // Each effect has its own seed, so changing one recipe leaves every other file as it was.
   Random random(0x5EED0000u + uint64_t(recipe.effect) * 7919u);
   Signal x = recipe.make(random, recipe.rate);
-  if (Loops(recipe.effect)) {
-    // Already seamless; a fade or a filter start-up here would put a seam back.
-    NormalizePeak(x, kPeakDb);
-  } else {
+  // A loop is already seamless; a fade or a filter start-up would put a seam back.
+  if (!Loops(recipe.effect)) {
     RemoveDc(x, recipe.rate);
     Fade(x, 0.0005f, 0.012f, recipe.rate);
-    NormalizePeak(x, kPeakDb);
   }
+  const float target = EffectFileLoudness(recipe.effect);
+  float reached;
+  if (Loops(recipe.effect)) {
+    // Limiting would break the seam, so a loop is only scaled; it must then fit under the ceiling.
+    const float gain = DecibelsToGain(target - Loudness(x, recipe.rate));
+    for (float& sample : x) sample *= gain;
+    reached = Peak(x) <= DecibelsToGain(kEffectCeilingDb) ? Loudness(x, recipe.rate) : kSilentLoudness;
+  } else {
+    reached = LevelLoudness(x, recipe.rate, target, kEffectCeilingDb);
+  }
+  // A recipe that cannot reach its level under the ceiling must be remade, not shipped quiet.
+  if (std::fabs(reached - target) > 0.25f)
+    throw std::runtime_error(EffectStem(recipe.effect) + ": levelled to " + std::to_string(reached) +
+                             " instead of " + std::to_string(target));
   AiffSound sound;
   sound.channels = 1;
   sound.sampleRate = recipe.rate;

@@ -218,7 +218,11 @@ Stereo Render(const Score& score, int rate, uint64_t seed) {
       mix.right[n % length] += mix.right[n];
     }
     mix.Resize(length);
+    RemoveDcLooped(mix.left, rate);
+    RemoveDcLooped(mix.right, rate);
   } else {
+    RemoveDc(mix.left, rate);
+    RemoveDc(mix.right, rate);
     Fade(mix.left, 0.002f, 0.05f, rate);
     Fade(mix.right, 0.002f, 0.05f, rate);
   }

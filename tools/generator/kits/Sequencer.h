@@ -99,7 +99,9 @@ struct Score {
 };
 
 // Renders the score. A looping score gives exactly its length, its tail folded onto its start; a
-// score that plays once gives its length plus the tail, faded to zero at the very end. `seed` drives
+// score that plays once gives its length plus the tail, faded to zero at the very end. Either way
+// the mix carries no offset or slow drift (low voices and the room's tail leave some; a speaker
+// pushed off centre for seconds only wastes headroom). `seed` drives
 // the voices' randomness and the jitters.
 Stereo Render(const Score& score, int rate, uint64_t seed);
 

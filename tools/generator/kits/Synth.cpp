@@ -380,15 +380,31 @@ void Filter(Signal& signal, FilterType type, const std::vector<float>& hz, float
   }
 }
 
-void RemoveDc(Signal& signal, int rate) {
-  float r = 1.0f - kTwoPi * 10.0f / float(rate);
-  float x1 = 0, y1 = 0;
-  for (float& x : signal) {
+namespace {
+
+// A one-pole DC blocker, y = x - x[-1] + r y[-1]. Its memory lasts a few tens of milliseconds.
+struct DcBlocker {
+  float r, x1 = 0, y1 = 0;
+  explicit DcBlocker(int rate) : r(1.0f - kTwoPi * 10.0f / float(rate)) {}
+  float Process(float x) {
     float y = x - x1 + r * y1;
     x1 = x;
     y1 = Flush(y);
-    x = y;
+    return y;
   }
+};
+
+}  // namespace
+
+void RemoveDc(Signal& signal, int rate) {
+  DcBlocker blocker(rate);
+  for (float& x : signal) x = blocker.Process(x);
+}
+
+void RemoveDcLooped(Signal& signal, int rate) {
+  DcBlocker blocker(rate);
+  for (float x : signal) blocker.Process(x);  // a pass before, as if the loop had played already
+  for (float& x : signal) x = blocker.Process(x);
 }
 
 // ---- Mixing and levels ----

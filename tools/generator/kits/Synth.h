@@ -134,8 +134,11 @@ inline void HighPass(Signal& s, const Curve& f, int rate, float q = 0.707f) {
 inline void BandPass(Signal& s, const Curve& f, float q, int rate) {
   Filter(s, FilterType::kBandPass, f, q, rate);
 }
-// Removes any constant offset (a 10 Hz high pass), so sounds end at zero.
+// Removes any constant offset or slow drift (a 10 Hz high pass), so sounds end at zero.
 void RemoveDc(Signal& signal, int rate);
+// The same for a signal played round and round: the filter starts in the state it ends in after a
+// whole pass, so the start joins the end without a seam.
+void RemoveDcLooped(Signal& signal, int rate);
 
 // ---- Mixing and levels ----
 
