@@ -132,9 +132,14 @@ SInt16 FSpOpenResFile(const FSSpec* spec, SInt8 permission) {
   file->refNum = refNum;
   try {
     file->map = ReadResourceMap(Kesto::Files::GetForkStream(refNum), refNum);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    // A damaged fork is an opening error like any other: the callers have their own message for
+    // a -1. The reader's reason and the file's name go to the error stream for whoever looks.
+    std::cerr << "FSpOpenResFile: " << Kesto::Files::SpecToHostPath(*spec).string() << ": " << e.what()
+              << "\n";
     FSClose(refNum);
-    throw;
+    chain.lastError = mapReadErr;
+    return -1;
   }
   chain.files.push_back(std::move(file));
   chain.current = int(chain.files.size()) - 1;

@@ -140,7 +140,7 @@ TEST(View, PicturesComeFromImageFilesOfTheDataFolder) {
 
   EXPECT_NE(FatalMessageOf([] {
               OGL_TextureMap_LoadImageFile(":images:Broken.png", nullptr, nullptr);
-            }).find(": pixelData"),
+            }).find(": pixelData (:images:Broken.png)"),
             std::string::npos);
   EXPECT_EQ(gLivePointerCount, live - 1) << "only the view, freed by the shutdown, is gone";
 }
