@@ -135,8 +135,11 @@ SInt16 FSpOpenResFile(const FSSpec* spec, SInt8 permission) {
   } catch (const std::exception& e) {
     // A damaged fork is an opening error like any other: the callers have their own message for
     // a -1. The reader's reason and the file's name go to the error stream for whoever looks.
-    std::cerr << "FSpOpenResFile: " << Kesto::Files::SpecToHostPath(*spec).string() << ": " << e.what()
-              << "\n";
+    const std::string prefix = "FSpOpenResFile: ";
+    std::string reason = e.what();
+    if (reason.rfind(prefix, 0) == 0) reason.erase(0, prefix.size());
+    std::cerr << prefix << reason << " (resource fork of " << Kesto::Files::SpecToHostPath(*spec).string()
+              << ")\n";
     FSClose(refNum);
     chain.lastError = mapReadErr;
     return -1;

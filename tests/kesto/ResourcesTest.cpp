@@ -405,8 +405,10 @@ TEST_F(Resources, DamagedForksAreRefused) {
     EXPECT_EQ(OpenResFile((":" + name).c_str()), -1) << c.what;
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(ResError(), mapReadErr) << c.what;
-    EXPECT_NE(err.find(name + ".rsrc"), std::string::npos) << c.what << ": " << err;
-    EXPECT_NE(err.find(std::string(": ") + c.message + "\n"), std::string::npos) << c.what << ": " << err;
+    EXPECT_NE(err.find("/" + name + ")\n"), std::string::npos) << c.what << ": " << err;
+    std::string reason = c.message;
+    if (reason.rfind("FSpOpenResFile: ", 0) == 0) reason.erase(0, 16);
+    EXPECT_EQ(err.rfind("FSpOpenResFile: " + reason + " (resource fork of ", 0), 0u) << c.what << ": " << err;
     EXPECT_EQ(Kesto::Files::GetOpenRefNumCount(), 1) << c.what;
     EXPECT_EQ(CurResFile(), 0) << c.what;
   }
