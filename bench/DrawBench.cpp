@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "3D/MetaObjects/MetaObjects.h"
-#include "BenchSupport.h"
 #include "3D/OGLMath.h"
 #include "3D/OGL_Support/OGL_Support.h"
+#include "BenchSupport.h"
 #include "Boot/Boot.h"
 #include "System/GameMemory.h"
 #include "System/Prefs.h"
@@ -245,6 +245,19 @@ void BM_DrawPlainGL(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DrawPlainGL)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The frame limiter's real pacing: empty frames with the limiter on, as the game runs without vertical
+// sync. "fps" should sit near 60 and "ms/frame" near 16.7 whatever the machine's load.
+void BM_FrameLimiterPacing(benchmark::State& state) {
+  if (!EnsureScene()) return state.SkipWithError("no window");
+  if (OGL_IsVSyncOn()) return state.SkipWithError("vertical sync paces the frames here");
+  OGL_SetFrameLimiter(true);
+  OGL_DrawScene(nullptr);
+  for (auto _ : state) OGL_DrawScene(nullptr);
+  OGL_SetFrameLimiter(false);
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FrameLimiterPacing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(60);
 
 // Frames of the two paths in turn, each timed on its own; the counters give milliseconds per frame
 // and the ratio meta / plain.

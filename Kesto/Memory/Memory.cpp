@@ -17,7 +17,7 @@ struct Heap {
   // Every live header, and the headers of recently released blocks whose address has not been handed
   // out again. With both, a tag is only ever read from memory we still own. The released ones are
   // remembered in release order up to kRememberedReleases; a second release of an older block is still
-  // refused, as "corrupted ptr/handle".
+  // refused, as "corrupted ptr/handle", and its memory is never read.
   std::unordered_set<const BlockHeader*> live;
   std::unordered_set<const BlockHeader*> released;
   std::deque<const BlockHeader*> releaseOrder;
@@ -124,9 +124,9 @@ Handle TempNewHandle(SInt32 size, OSErr* err) {
 void DisposeHandle(Handle h) {
   if (!h) return;
   BlockHeader* header = HeaderOfHandle(h);
-  Heap& heap = TheHeap();
-  // A released handle's master pointer lies in released memory: report it without reading it.
-  if (!heap.live.count(header) && !heap.released.count(header) && *h == nullptr) return;
+  // Only a live block's master pointer is ours to read. Any other handle, a released one whose
+  // release is too old to be remembered included, is reported without touching it.
+  if (TheHeap().live.count(header) && *h == nullptr) return;
   Release(header);
 }
 

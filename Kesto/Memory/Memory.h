@@ -36,6 +36,9 @@ Handle NewHandleClear(SInt32 size);
 Handle NewHandleSys(SInt32 size);
 Handle NewHandleSysClear(SInt32 size);
 Handle TempNewHandle(SInt32 size, OSErr* err);
+// A null handle, or a live handle whose master pointer was cleared, is ignored. A handle this layer does
+// not know as live is reported (runtime error) without reading its master pointer: it may lie in
+// memory already given back.
 void DisposeHandle(Handle h);
 SInt32 GetHandleSize(Handle h);
 

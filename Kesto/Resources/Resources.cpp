@@ -132,9 +132,17 @@ SInt16 FSpOpenResFile(const FSSpec* spec, SInt8 permission) {
   file->refNum = refNum;
   try {
     file->map = ReadResourceMap(Kesto::Files::GetForkStream(refNum), refNum);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    // A damaged fork is an opening error like any other: the callers have their own message for
+    // a -1. The reader's reason and the file's name go to the error stream for whoever looks.
+    const std::string prefix = "FSpOpenResFile: ";
+    std::string reason = e.what();
+    if (reason.rfind(prefix, 0) == 0) reason.erase(0, prefix.size());
+    std::cerr << prefix << reason << " (resource fork of " << Kesto::Files::SpecToHostPath(*spec).string()
+              << ")\n";
     FSClose(refNum);
-    throw;
+    chain.lastError = mapReadErr;
+    return -1;
   }
   chain.files.push_back(std::move(file));
   chain.current = int(chain.files.size()) - 1;

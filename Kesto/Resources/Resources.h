@@ -16,7 +16,9 @@
 #include "MacTypes.h"
 
 // Opens the resource fork of an FSSpec, reads its map, appends it to the chain and makes it current.
-// Returns its refNum, or -1 with ResError set to the opening error.
+// Returns its refNum, or -1 with ResError set to the opening error; a fork whose map is damaged
+// (anything ReadResourceMap refuses) is closed again and gives -1 with ResError = mapReadErr, after
+// one line on the error stream naming the file and the reason.
 SInt16 FSpOpenResFile(const FSSpec* spec, SInt8 permission);
 // The file at a colon path relative to directory 0 of volume 0, read-only.
 SInt16 OpenResFile(const char* name);

@@ -45,6 +45,8 @@ void KestoShutdown() {
 
 void ExitToShell() { throw Kesto::QuitRequest(); }
 
+void ExitToShellWithStatus(int exitStatus) { throw Kesto::QuitRequest(exitStatus); }
+
 void SysBeep(short) {
   std::fputc('\a', stderr);
   std::fflush(stderr);

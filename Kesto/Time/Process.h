@@ -9,10 +9,17 @@
 
 namespace Kesto {
 
-// Thrown by ExitToShell; only the program's main function catches it, and then ends normally.
+// Thrown by ExitToShell; only the program's main function catches it, and then ends with the
+// request's exit status: 0 for a quit the player asked for, non-zero when a failure ends the program
+// in the same orderly way (ExitToShellWithStatus).
 class QuitRequest : public std::exception {
  public:
+  explicit QuitRequest(int exitStatus = 0) : exitStatus_(exitStatus) {}
   const char* what() const noexcept override { return "the user has requested to quit the application"; }
+  int ExitStatus() const noexcept { return exitStatus_; }
+
+ private:
+  int exitStatus_;
 };
 
 // Writes "[TODO] <name>: <message>" in colour to the error stream (red when level > 0, else
@@ -33,6 +40,10 @@ void KestoInit();
 void KestoShutdown();
 
 [[noreturn]] void ExitToShell();
+
+// ExitToShell for a program that ends because something failed: the same unwinding, but the
+// process then reports `exitStatus` to whoever started it.
+[[noreturn]] void ExitToShellWithStatus(int exitStatus);
 
 // Plays the host's alert sound; the duration is ignored.
 void SysBeep(short duration);

@@ -21,6 +21,7 @@ FSSpec gDataSpec;
 
 static const char kGameName[] = "Varko Dustmere";
 static const char kWindowTitle[] = "Varko Dustmere 1.1.1";
+static const char kUnknownError[] = "unknown";
 
 void ComputeWindowSize(int usableWidth, int usableHeight, int* width, int* height) {
   // Single precision on purpose: the window sizes players have seen come from these constants.
@@ -62,6 +63,8 @@ fs::path FindDataFolder(const char* argv0) {
   throw std::runtime_error("Couldn't find the Data folder.");
 }
 
+// The preferred display when it exists, else display 0: a display that was unplugged, or a number
+// from a damaged file, is never passed on.
 static int ChooseDisplay() {
   int numDisplays = SDL_GetNumVideoDisplays();
   return gPrefs.displayNum < numDisplays ? gPrefs.displayNum : 0;
@@ -88,10 +91,10 @@ static void CreateGameWindow() {
     int width, height;
     ComputeWindowSize(usable.w, usable.h, &width, &height);
 
-    gWindow = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_UNDEFINED_DISPLAY(display),
-                               SDL_WINDOWPOS_UNDEFINED_DISPLAY(display), width, height,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE |
-                                   SDL_WINDOW_ALLOW_HIGHDPI);
+    gWindow = SDL_CreateWindow(
+        kWindowTitle, SDL_WINDOWPOS_UNDEFINED_DISPLAY(display), SDL_WINDOWPOS_UNDEFINED_DISPLAY(display),
+        width, height,
+        SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (gWindow) return;
 
     if (gPrefs.antialiasingLevel == 0) throw std::runtime_error("Couldn't create SDL window.");
@@ -126,16 +129,16 @@ void Boot(int argc, char** argv) {
 }
 
 void MoveToPreferredDisplay() {
-  int current = SDL_GetWindowDisplayIndex(gWindow);
-  if (current != gPrefs.displayNum) {
-    SDL_SetWindowPosition(gWindow, SDL_WINDOWPOS_CENTERED_DISPLAY(gPrefs.displayNum),
-                          SDL_WINDOWPOS_CENTERED_DISPLAY(gPrefs.displayNum));
+  const int preferred = ChooseDisplay();
+  if (SDL_GetWindowDisplayIndex(gWindow) != preferred) {
+    SDL_SetWindowPosition(gWindow, SDL_WINDOWPOS_CENTERED_DISPLAY(preferred),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(preferred));
   }
 }
 
 void SetFullscreenMode(bool enforceDisplayPref) {
   if (gPrefs.fullscreen) {
-    if (enforceDisplayPref && SDL_GetWindowDisplayIndex(gWindow) != gPrefs.displayNum) {
+    if (enforceDisplayPref && SDL_GetWindowDisplayIndex(gWindow) != ChooseDisplay()) {
       SDL_SetWindowFullscreen(gWindow, 0);
       MoveToPreferredDisplay();
     }
@@ -146,21 +149,23 @@ void SetFullscreenMode(bool enforceDisplayPref) {
   }
 }
 
-int RunProgram(int argc, char** argv) {
+int RunToExitStatus(const std::function<void()>& body) {
   int status = 0;
   std::string message;
 
   try {
-    Boot(argc, argv);
-    GameMain();
-  } catch (const Kesto::QuitRequest&) {
-    // The orderly way out.
+    body();
+  } catch (const Kesto::QuitRequest& quit) {
+    // The orderly way out; a fatal alert has already said what went wrong.
+    status = quit.ExitStatus();
   } catch (const std::exception& e) {
     status = 1;
     message = e.what();
+    // An exception without text still ends the game: the player must see that something failed.
+    if (message.empty()) message = kUnknownError;
   } catch (...) {
     status = 1;
-    message = "unknown";
+    message = kUnknownError;
   }
 
   KestoShutdown();
@@ -175,4 +180,11 @@ int RunProgram(int argc, char** argv) {
     ShowMessageBox(MessageBoxKind::Plain, kGameName, message.c_str(), false);
   }
   return status;
+}
+
+int RunProgram(int argc, char** argv) {
+  return RunToExitStatus([&] {
+    Boot(argc, argv);
+    GameMain();
+  });
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 
 #include "Files/Files.h"
 
@@ -28,3 +29,8 @@ void MoveToPreferredDisplay();
 
 // The program entry's body, separate from main so tests can run it.
 int RunProgram(int argc, char** argv);
+
+// Runs `body`, then always shuts the layer and the window down, and returns the exit status: a
+// QuitRequest's own status (0 for a quit, 1 after a fatal alert), 1 for any other exception, whose
+// text ("unknown" when it has none) goes to standard error and a message box.
+int RunToExitStatus(const std::function<void()>& body);

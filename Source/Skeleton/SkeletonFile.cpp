@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "3D/KM3D/KM3D.h"
 #include "Boot/Boot.h"
@@ -158,6 +159,40 @@ T** Alloc2DArray(int rows, int columns) {
   return table;
 }
 
+// Frees a skeleton type's record and everything hanging from it; parts not yet made are null.
+void FreeSkeletonInfo(SkeletonInfoType* skeleton) {
+  if (skeleton->Bones) {
+    for (int j = 0; j < skeleton->NumBones; j++) {
+      FreeIfSet(skeleton->Bones[j].pointList);
+      FreeIfSet(skeleton->Bones[j].normalList);
+    }
+    FreeIfSet(skeleton->Bones);
+  }
+  FreeIfSet(skeleton->NumAnimEvents);
+  FreeTable(reinterpret_cast<void**>(skeleton->AnimEventsList));
+  for (int j = 0; j < MAX_JOINTS; j++) FreeTable(reinterpret_cast<void**>(skeleton->JointAnims[j].keyFrames));
+  FreeIfSet(skeleton->decomposedPointList);
+  FreeIfSet(skeleton->decomposedNormalsList);
+  FreeIfSet(skeleton);
+}
+
+// Owns a skeleton while it is being read: a failed check (a fatal alert unwinds through here) frees
+// what was built so far; a finished load is released to the caller.
+class SkeletonUnderConstruction {
+ public:
+  explicit SkeletonUnderConstruction(SkeletonInfoType* skeleton) : skeleton_(skeleton) {}
+  ~SkeletonUnderConstruction() {
+    if (skeleton_) FreeSkeletonInfo(skeleton_);
+  }
+  SkeletonUnderConstruction(const SkeletonUnderConstruction&) = delete;
+  SkeletonUnderConstruction& operator=(const SkeletonUnderConstruction&) = delete;
+  SkeletonInfoType* Get() const { return skeleton_; }
+  SkeletonInfoType* Release() { return std::exchange(skeleton_, nullptr); }
+
+ private:
+  SkeletonInfoType* skeleton_;
+};
+
 }  // namespace
 
 void InitSkeletonManager() {
@@ -198,10 +233,10 @@ SkeletonInfoType* LoadSkeletonFile(int skeletonType) {
   UseResFile(fRefNum);
   if (ResError()) FatalAlert("Error using Rez file!");
 
-  SkeletonInfoType* skeleton = AllocArray<SkeletonInfoType>(1, "Cannot alloc SkeletonInfoType");
-  ReadDataFromSkeletonFile(skeleton, &fsSpec, skeletonType);
-  CreateSkeletonFromBones(skeleton);
-  return skeleton;
+  SkeletonUnderConstruction skeleton(AllocArray<SkeletonInfoType>(1, "Cannot alloc SkeletonInfoType"));
+  ReadDataFromSkeletonFile(skeleton.Get(), &fsSpec, skeletonType);
+  CreateSkeletonFromBones(skeleton.Get());
+  return skeleton.Release();
 }
 
 void ReadDataFromSkeletonFile(SkeletonInfoType* skeleton, const FSSpec* fileSpec, int skeletonType) {
@@ -341,21 +376,8 @@ void FreeSkeletonType(int type) {
   if (type < 0 || type >= MAX_SKELETON_TYPES) return;
   for (int i = 0; i < gNumSkinnedMeshes[type]; i++) MO_FreeVertexArrayData(&gSkinnedMeshes[type][i]);
   gNumSkinnedMeshes[type] = 0;
-  SkeletonInfoType* skeleton = gSkeletonDefs[type];
-  if (!skeleton) return;
-  if (skeleton->Bones) {
-    for (int j = 0; j < skeleton->NumBones; j++) {
-      FreeIfSet((skeleton->Bones[j].pointList));
-      FreeIfSet((skeleton->Bones[j].normalList));
-    }
-    FreeIfSet((skeleton->Bones));
-  }
-  FreeIfSet((skeleton->NumAnimEvents));
-  FreeTable(reinterpret_cast<void**>(skeleton->AnimEventsList));
-  for (int j = 0; j < MAX_JOINTS; j++) FreeTable(reinterpret_cast<void**>(skeleton->JointAnims[j].keyFrames));
-  FreeIfSet((skeleton->decomposedPointList));
-  FreeIfSet((skeleton->decomposedNormalsList));
-  FreeIfSet((skeleton));
+  if (!gSkeletonDefs[type]) return;
+  FreeSkeletonInfo(gSkeletonDefs[type]);
   gSkeletonDefs[type] = nullptr;
 }
 

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr char kAlertTitle[] = "Varko Dustmere";
+constexpr int kFailureExitStatus = 1;
 
 // The cursor is shown so the player can dismiss the box; it stays visible afterwards.
 void PrepareForBox() {
@@ -27,6 +28,9 @@ void FormatMessage(char (&buffer)[1024], const char* format, va_list args) {
 }
 
 }  // namespace
+
+// The shutdown of CleanupAndQuit, ending the program with `exitStatus`.
+[[noreturn]] static void CleanupAndQuitWithStatus(int exitStatus);
 
 int ShowAlert(const char* format, ...) {
   PrepareForBox();
@@ -52,14 +56,16 @@ void FatalAlert(const char* format, ...) {
   std::printf("Varko Dustmere Fatal Alert: %s\n", message);
   std::fflush(stdout);
   ShowMessageBox(MessageBoxKind::Error, kAlertTitle, message, true);
-  CleanupAndQuit();
+  CleanupAndQuitWithStatus(kFailureExitStatus);
 }
 
 void DoAssert(const char* functionName, int lineNumber, const char* text) {
   FatalAlert("%s:%d: %s", functionName, lineNumber, text);
 }
 
-void CleanupAndQuit() {
+void CleanupAndQuit() { CleanupAndQuitWithStatus(0); }
+
+static void CleanupAndQuitWithStatus(int exitStatus) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(SDL_ENABLE);
 
   // A fatal alert raised during the teardown comes back here: the teardown runs only once.
@@ -75,5 +81,5 @@ void CleanupAndQuit() {
   }
 
   SavePrefs();
-  ExitToShell();
+  ExitToShellWithStatus(exitStatus);
 }

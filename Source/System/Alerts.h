@@ -11,11 +11,12 @@
 // characters.
 int ShowAlert(const char* format, ...) VARKO_PRINTF_FORMAT(1, 2);
 
-// Like ShowAlert with "Varko Dustmere Fatal Alert: <message>", then CleanupAndQuit.
+// Like ShowAlert with "Varko Dustmere Fatal Alert: <message>", then the orderly shutdown of
+// CleanupAndQuit; the program then ends with status 1, so a launcher sees the failure.
 [[noreturn]] void FatalAlert(const char* format, ...) VARKO_PRINTF_FORMAT(1, 2);
 
 // Frees the scene (once per process, however often it is reached), saves the preferences and throws
-// QuitRequest through ExitToShell.
+// QuitRequest through ExitToShell: the program ends with status 0.
 [[noreturn]] void CleanupAndQuit();
 
 // The report of a failed internal check: a fatal alert "<function>:<line>: <text>".

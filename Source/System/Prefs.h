@@ -18,7 +18,13 @@ extern PrefsType gPrefs;
 void SetDefaultPrefs();
 
 // Reads the preferences file over gPrefs; on any error the defaults are set again. Returns the error.
+// Every byte of a file that was read is brought into its range (ClampPrefs) before anything uses it.
 int16_t LoadPrefs();
+
+// Brings every field into its range: anaglyph bits 0-1, the booleans to 0 or 1, multisampling and
+// wheel speed at most 3, and a display number past the last of `numDisplays` displays back to 0
+// (left alone while the count is unknown, `numDisplays` < 1: every use of it checks it again).
+void ClampPrefs(PrefsType* prefs, int numDisplays);
 
 // Writes gPrefs to the preferences file. Called when the settings page is left and by every orderly
 // exit (CleanupAndQuit). Returns the file system's error; the old file survives a failed write.

@@ -1,11 +1,15 @@
 #include "System/UserFiles.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "Boot/Boot.h"
@@ -23,6 +27,9 @@ constexpr char kPrefsSubFolder[] = "VarkoDustmere";
 constexpr char kSaveFileBaseName[] = "VarkoSave";
 constexpr char kSaveMagic[] = "NewVarkoSaveV01";
 constexpr char kTemporarySuffix[] = ".tmp";
+// A save writes a few hundred bytes in well under a second: a temporary this old was left by a run
+// that ended during its save, never by one still saving.
+constexpr auto kStaleTemporaryAge = std::chrono::minutes(10);
 constexpr OSType kGameCreator = MakeFourCC("VkDm");
 constexpr OSType kUserFileType = MakeFourCC("Pref");
 constexpr int8_t kMaxLoadedLives = 20;
@@ -87,10 +94,42 @@ OSErr WriteContainer(SInt16 refNum, const char* magic, long magicLength, long si
   return stream.good() ? noErr : ioErr;
 }
 
+// The temporary a save of `name` writes before renaming it over the file: "<name>.<process id>.tmp",
+// so that two running copies of the game never write, or rename, each other's half-written file.
+std::string TemporaryName(const std::string& name) {
+  return name + "." + std::to_string(long(getpid())) + kTemporarySuffix;
+}
+
+// Whether `fileName` is a temporary of a save of `name`: "<name>.<digits>.tmp", or "<name>.tmp" as
+// earlier versions named it.
+bool IsTemporaryOf(const std::string& fileName, const std::string& name) {
+  const std::string suffix = kTemporarySuffix;
+  if (fileName.size() < name.size() + suffix.size() || fileName.compare(0, name.size(), name) != 0 ||
+      fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return false;
+  const std::string middle = fileName.substr(name.size(), fileName.size() - name.size() - suffix.size());
+  if (middle.empty()) return true;
+  if (middle.size() < 2 || middle[0] != '.') return false;
+  return middle.find_first_not_of("0123456789", 1) == std::string::npos;
+}
+
+// Deletes the temporaries of `name` that runs which ended during a save left beside `target`. Only
+// old ones go: a recent one may belong to another copy of the game saving right now.
+void DeleteStaleTemporaries(const FSSpec& target, const std::string& name) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path folder = Kesto::Files::SpecToHostPath(target).parent_path();
+  const auto now = fs::file_time_type::clock::now();
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+    if (!IsTemporaryOf(entry.path().filename().string(), name)) continue;
+    const auto written = entry.last_write_time(ec);
+    if (!ec && now - written > kStaleTemporaryAge) fs::remove(entry.path(), ec);
+  }
+}
+
 // Writes the container to `temporary`, then renames it over `target`.
 OSErr ReplaceUserFile(const FSSpec& temporary, const FSSpec& target, const char* magic, long magicLength,
                       long size, const void* record) {
-  FSpDelete(&temporary);  // left over from an interrupted save
   if (OSErr err = FSpCreate(&temporary, kGameCreator, kUserFileType, smSystemScript); err != noErr)
     return err;
   SInt16 refNum;
@@ -153,9 +192,10 @@ OSErr SaveUserDataFile(const char* name, const char* magic, long size, const voi
 
     FSSpec target, temporary;
     if (OSErr err = MakeUserFileSpec(name, &target); err != noErr && err != fnfErr) return err;
-    if (OSErr err = MakeUserFileSpec(std::string(name) + kTemporarySuffix, &temporary);
-        err != noErr && err != fnfErr)
+    if (OSErr err = MakeUserFileSpec(TemporaryName(name), &temporary); err != noErr && err != fnfErr)
       return err;
+    DeleteStaleTemporaries(target, name);
+    FSpDelete(&temporary);  // this process's own, left by a save that failed half-way
     if (OSErr err = ReplaceUserFile(temporary, target, magic, magicLength, size, record); err != noErr)
       return err;
   } catch (const std::runtime_error& e) {

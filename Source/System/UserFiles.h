@@ -6,6 +6,9 @@
 // match is reported as corrupt and ignored, so an old or damaged file falls back to the defaults.
 // Saving writes the whole container under a temporary name beside the old file and renames it over
 // the old one only when everything was written: a failed save leaves the previous file as it was.
+// The temporary's name carries the process id ("Prefs.<pid>.tmp"), so two running copies of the game
+// never touch each other's; temporaries older than ten minutes, left by runs that ended during a save,
+// are deleted by the next save of the same file.
 // Main thread only.
 #pragma once
 

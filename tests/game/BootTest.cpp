@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
+#include <string>
 
 #include "Boot/Boot.h"
+#include "System/Alerts.h"
+#include "Time/Process.h"
+#include "game/PrivatePrefs.h"
 #include "harness/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -55,5 +61,44 @@ TEST(Boot, DataFolderWithoutTheProbeFileIsRefused) {
     FAIL();
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "Couldn't find the Data folder.");
+  }
+}
+
+// Every way out of the program, with the status a launcher sees and what the player is told. A fatal
+// alert still runs the orderly shutdown (it saves the preferences) but is a failure.
+TEST(Boot, EveryWayOutHasItsExitStatusAndSaysWhatFailed) {
+  TempDir dir;
+  FileLayerIn layer(dir.Path());
+  testing_support::PrivatePrefsFolder prefs(dir / "config");
+  struct Case {
+    const char* what;
+    std::function<void()> body;
+    int status;
+    const char* uncaught;  // the line on standard error, or empty for none
+  } cases[] = {
+      {"quit", [] { CleanupAndQuit(); }, 0, ""},
+      {"plain quit request", [] { ExitToShell(); }, 0, ""},
+      {"fatal alert", [] { FatalAlert("Something broke"); }, 1, ""},
+      {"failed check", [] { DoAssert("LoadThing", 12, "thing"); }, 1, ""},
+      {"error", [] { throw std::runtime_error("Couldn't create SDL window."); }, 1,
+       "Uncaught exception: Couldn't create SDL window.\n"},
+      {"error without text", [] { throw std::runtime_error(""); }, 1, "Uncaught exception: unknown\n"},
+      {"not a standard exception", [] { throw 42; }, 1, "Uncaught exception: unknown\n"},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = RunToExitStatus(c.body);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, c.status) << c.what;
+    const size_t uncaught = err.find("Uncaught exception:");
+    if (*c.uncaught)
+      EXPECT_EQ(err.substr(uncaught == std::string::npos ? 0 : uncaught, std::strlen(c.uncaught)), c.uncaught)
+          << c.what << ": " << err;
+    else
+      EXPECT_EQ(uncaught, std::string::npos) << c.what << ": " << err;
+    const bool orderly = !*c.uncaught && std::string(c.what) != "plain quit request";
+    EXPECT_EQ(out.find("Wrote Prefs") != std::string::npos, orderly) << c.what << ": " << out;
   }
 }

@@ -2,6 +2,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,6 +31,14 @@ std::vector<uint8_t> Container(const std::string& magic, const std::vector<uint8
   bytes.push_back(0);
   bytes.insert(bytes.end(), record.begin(), record.end());
   return bytes;
+}
+
+std::vector<std::string> FilesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 bool operator==(const PrefsType& a, const PrefsType& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; }
@@ -78,12 +88,11 @@ class FileSizeLimit {
 }  // namespace
 
 TEST_F(UserFiles, PrefsRoundTripWithTheirExactBytes) {
-  WriteFile(folder / "Prefs.tmp", "left over from an interrupted save");
   gPrefs = {1, 0, 3, 2, 1, 1};
   std::string out = Printed([] { EXPECT_EQ(SavePrefs(), noErr); });
   EXPECT_EQ(out, "Wrote Prefs\n");
   EXPECT_EQ(ReadFile(folder / "Prefs"), Container("NewVarkoPrefV02", {1, 0, 3, 2, 1, 1}));
-  EXPECT_FALSE(fs::exists(folder / "Prefs.tmp"));
+  EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"Prefs"});
 
   SetDefaultPrefs();
   EXPECT_EQ(LoadPrefs(), noErr);
@@ -123,6 +132,52 @@ TEST_F(UserFiles, BadPrefsFilesFallBackToDefaults) {
   EXPECT_TRUE(gPrefs == kDefaults);
 }
 
+// A file of the right size and magic may still hold any byte: each is brought into its range as it
+// is read, so that no later use (1 << level, the wheel factor, the display) sees a wild value.
+TEST_F(UserFiles, PrefsBytesAreClampedWhenRead) {
+  struct Case {
+    std::vector<uint8_t> file;
+    PrefsType loaded;
+  } cases[] = {
+      {{1, 0, 3, 0, 3, 1}, {1, 0, 3, 0, 3, 1}},
+      {{0xFF, 7, 31, 0, 200, 2}, {3, 1, 3, 0, 3, 1}},
+      {{4, 0xFF, 0xFF, 0, 4, 0xFF}, {0, 1, 3, 0, 3, 1}},
+  };
+  for (const Case& c : cases) {
+    WriteFile(folder / "Prefs", Container("NewVarkoPrefV02", c.file));
+    EXPECT_EQ(LoadPrefs(), noErr);
+    EXPECT_TRUE(gPrefs == c.loaded) << int(c.file[0]) << " " << int(c.file[2]);
+  }
+
+  // The display number is checked against the displays there are once the count is known.
+  PrefsType wild = {0, 0, 0, 7, 0, 0};
+  ClampPrefs(&wild, 0);
+  EXPECT_EQ(wild.displayNum, 7) << "count unknown: the boot chooses";
+  ClampPrefs(&wild, 8);
+  EXPECT_EQ(wild.displayNum, 7);
+  ClampPrefs(&wild, 2);
+  EXPECT_EQ(wild.displayNum, 0);
+}
+
+// Two copies of the game saving at once each write a temporary of their own. Temporaries left by runs
+// that ended during a save go once they are old; a recent one may be another copy's save in progress.
+TEST_F(UserFiles, TemporariesAreOursAloneAndStaleOnesGo) {
+  const auto hoursAgo = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  for (const char* stale : {"Prefs.4242.tmp", "Prefs.old.tmp", "VarkoSave1.77.tmp"}) {
+    WriteFile(folder / stale, "left by a run that ended during its save");
+    fs::last_write_time(folder / stale, hoursAgo);
+  }
+  WriteFile(folder / "Prefs.tmp", "an older version saving right now");
+  WriteFile(folder / "Prefs.4343.tmp", "another copy saving right now");
+
+  Printed([] { ASSERT_EQ(SavePrefs(), noErr); });
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"Prefs", "Prefs.4343.tmp", "Prefs.old.tmp",
+                                                       "Prefs.tmp", "VarkoSave1.77.tmp"}));
+  EXPECT_EQ(ReadFile(folder / "Prefs.4343.tmp").size(), 29u) << "another copy's file is left alone";
+  EXPECT_EQ(ReadFile(folder / "Prefs.tmp").size(), 33u);
+  EXPECT_EQ(ReadFile(folder / "Prefs").size(), 22u);
+}
+
 TEST_F(UserFiles, AFailedWriteKeepsThePreviousFile) {
   gPrefs = {2, 1, 1, 0, 0, 0};
   Printed([] { ASSERT_EQ(SavePrefs(), noErr); });
@@ -138,7 +193,7 @@ TEST_F(UserFiles, AFailedWriteKeepsThePreviousFile) {
   EXPECT_NE(err, noErr);
   EXPECT_EQ(out, "");
   EXPECT_EQ(ReadFile(folder / "Prefs"), before);
-  EXPECT_FALSE(fs::exists(folder / "Prefs.tmp"));
+  EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"Prefs"});
 
   SetDefaultPrefs();
   EXPECT_EQ(LoadPrefs(), noErr);

@@ -45,8 +45,18 @@ TEST(Memory, ClearedBlocksAreZeroAndHandlesNeverMove) {
 TEST(Memory, NullHandlesAndNullMasterPointersAreIgnored) {
   DisposeHandle(nullptr);
   DisposePtr(nullptr);
+  Handle h = NewHandle(8);
+  Ptr data = *h;
+  *h = nullptr;
+  DisposeHandle(h);
+  EXPECT_EQ(GetHandleSize(h), 8) << "still live";
+  *h = data;
+  DisposeHandle(h);
+
+  // A handle that is not ours is reported even when its master pointer reads null: only a live
+  // block's master pointer may be read.
   Ptr emptyMaster = nullptr;
-  DisposeHandle(&emptyMaster);
+  EXPECT_THROW(DisposeHandle(&emptyMaster), std::runtime_error);
 }
 
 TEST(Memory, SecondDisposalIsReportedNotCorruption) {
@@ -65,6 +75,21 @@ TEST(Memory, SecondDisposalIsReportedNotCorruption) {
   EXPECT_THROW(GetPtrSize(p), std::runtime_error);
 }
 
+// A disposal too old to be remembered: the block's memory went back to the host long ago, and its
+// master-pointer field there may still read null (the disposal cleared it). The second disposal must
+// be reported without reading that memory, never accepted in silence.
+TEST(Memory, ForgottenSecondDisposalIsReportedWithoutReadingFreedMemory) {
+  // Several blocks of one size disposed before the one under test, so that the allocator's quickest
+  // cache for that size is full and the block's cleared field is left as it was.
+  Handle before[8];
+  for (Handle& b : before) b = NewHandle(24);
+  Handle h = NewHandle(24);
+  for (Handle b : before) DisposeHandle(b);
+  DisposeHandle(h);
+  for (int i = 0; i < (1 << 16) + 16; i++) DisposePtr(NewPtr(200));  // another size: h's block stays free
+  EXPECT_THROW(DisposeHandle(h), std::runtime_error);
+}
+
 TEST(Memory, ForeignPointerIsCorrupted) {
   // A real block with room in front, so the check looks at memory that exists.
   static char arena[256];
@@ -75,7 +100,12 @@ TEST(Memory, ForeignPointerIsCorrupted) {
     EXPECT_STREQ(e.what(), "corrupted ptr/handle");
   }
   Ptr foreignMaster = arena + 128;
-  EXPECT_THROW(DisposeHandle(&foreignMaster), std::runtime_error);
+  try {
+    DisposeHandle(&foreignMaster);
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "corrupted ptr/handle");
+  }
 }
 
 TEST(Memory, CountersReturnToTheirFormerValues) {

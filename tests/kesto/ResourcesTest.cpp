@@ -346,8 +346,8 @@ TEST_F(Resources, LaterEntriesReplaceEarlierOnesAndEmptyMapsOpen) {
   CloseResFile(e);
 }
 
-// Damaged forks: each gives its message, never a crash or a read outside the file, and leaves no
-// fork open behind it.
+// Damaged forks: each is an opening error (-1, mapReadErr) whose reason goes to the error stream with
+// the file's name; never an exception, a crash or a read outside the file, and no fork left open.
 TEST_F(Resources, DamagedForksAreRefused) {
   const Fork good =
       BuildFork({{kHedr, 1000, "Header", "HEDR"}, {kBone, 1, "", "bone"}, {kBone, 2, "two", "b2"}});
@@ -401,12 +401,14 @@ TEST_F(Resources, DamagedForksAreRefused) {
     c.damage(bytes);
     std::string name = "bad" + std::to_string(n++);
     WriteFile(dir / (name + ".rsrc"), AppleDouble(bytes));
-    try {
-      OpenResFile((":" + name).c_str());
-      ADD_FAILURE() << c.what << ": opened";
-    } catch (const std::exception& e) {
-      EXPECT_STREQ(e.what(), c.message) << c.what;
-    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(OpenResFile((":" + name).c_str()), -1) << c.what;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ResError(), mapReadErr) << c.what;
+    EXPECT_NE(err.find("/" + name + ")\n"), std::string::npos) << c.what << ": " << err;
+    std::string reason = c.message;
+    if (reason.rfind("FSpOpenResFile: ", 0) == 0) reason.erase(0, 16);
+    EXPECT_EQ(err.rfind("FSpOpenResFile: " + reason + " (resource fork of ", 0), 0u) << c.what << ": " << err;
     EXPECT_EQ(Kesto::Files::GetOpenRefNumCount(), 1) << c.what;
     EXPECT_EQ(CurResFile(), 0) << c.what;
   }

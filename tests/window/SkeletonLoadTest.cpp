@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "3D/KM3D/KM3D.h"
@@ -175,7 +176,45 @@ TEST_F(SkeletonLoad, DamagedFilesStopWithTheirMessages) {
       EXPECT_NE(message.find("Skeleton file has wrong version #"), std::string::npos) << message;
     }
     DisposeAllKM3DContainers();
-    gSkeletonDefs[0] = nullptr;  // a fatal load leaves nothing installed
+    EXPECT_EQ(gSkeletonDefs[0], nullptr) << "a fatal load leaves nothing installed";
+    EXPECT_EQ(gLivePointerCount, livePointers) << "nothing the failed load built is left behind";
+  }
+}
+
+// A damaged fork, not just a damaged resource: the loader's own message, through the orderly
+// shutdown, never an exception that escapes it.
+TEST_F(SkeletonLoad, DamagedForksStopWithTheLoadersMessage) {
+  TestWindow window(64, 64);
+  const std::vector<uint8_t> original =
+      testing_support::ReadFile(DataDir() / "Skeletons/varko.skeleton.rsrc");
+  const std::string file(original.begin(), original.end());
+  size_t forkStart = 0;
+  for (int e = 0; e < Big16(file, 24); e++)
+    if (Big32(file, 26 + size_t(e) * 12) == 2) forkStart = Big32(file, 26 + size_t(e) * 12 + 4);
+  const size_t mapStart = forkStart + Big32(file, forkStart + 4);
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> damage;
+  } cases[] = {
+      {"cut in half", [](std::string& f) { f.resize(f.size() / 2); }},
+      {"50 bytes of the map flipped",
+       [&](std::string& f) {
+         for (size_t i = mapStart + 22; i < mapStart + 72 && i < f.size(); i++) f[i] = char(~f[i]);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    fs::create_directories(dir.Path() / "Skeletons");
+    fs::copy_file(DataDir() / "Skeletons/Varko.km3d", dir.Path() / "Skeletons/Varko.km3d");
+    std::string fork = file;
+    c.damage(fork);
+    testing_support::WriteFile(dir.Path() / "Skeletons/varko.skeleton.rsrc", fork);
+    gDataSpec = HostPathToFSSpec(dir.Path() / "Skeletons");
+    EXPECT_EQ(FatalMessageOf([] { LoadASkeleton(0); }), "System Error -199 opening Skel Rez file");
+    DisposeAllKM3DContainers();
+    EXPECT_EQ(gSkeletonDefs[0], nullptr);
+    EXPECT_EQ(gLivePointerCount, livePointers);
   }
 }
 
@@ -190,7 +229,8 @@ TEST_F(SkeletonLoad, AnotherModelStopsWithPointsChanged) {
   const std::string message = FatalMessageOf([] { LoadASkeleton(0); });
   EXPECT_EQ(message, "# of points in Reference Model has changed!");
   DisposeAllKM3DContainers();
-  gSkeletonDefs[0] = nullptr;
+  EXPECT_EQ(gSkeletonDefs[0], nullptr);
+  EXPECT_EQ(gLivePointerCount, livePointers);
 }
 
 // Every character as a skeleton object in its first animation, framed by its skinned bounds: the

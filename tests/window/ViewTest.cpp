@@ -140,7 +140,7 @@ TEST(View, PicturesComeFromImageFilesOfTheDataFolder) {
 
   EXPECT_NE(FatalMessageOf([] {
               OGL_TextureMap_LoadImageFile(":images:Broken.png", nullptr, nullptr);
-            }).find(": pixelData"),
+            }).find(": pixelData (:images:Broken.png)"),
             std::string::npos);
   EXPECT_EQ(gLivePointerCount, live - 1) << "only the view, freed by the shutdown, is gone";
 }
@@ -222,15 +222,71 @@ TEST(View, AnaglyphFramesMaskTheEyesAndRestoreTheCamera) {
   gPrefs.anaglyph = 2;
 }
 
+namespace {
+
+// A clock that moves only when told: by the frame's own work, and by the limiter's sleeps.
+struct FakeFrameClock {
+  static inline uint64_t now = 1;
+  static inline uint64_t slept = 0;
+  static uint64_t Counter() { return now; }
+  static uint64_t Frequency() { return 1000000; }  // microseconds
+  static void Sleep(uint32_t milliseconds) {
+    now += uint64_t(milliseconds) * 1000;
+    slept += milliseconds;
+  }
+};
+const OGLFrameClock kFakeFrameClock = {FakeFrameClock::Counter, FakeFrameClock::Frequency,
+                                       FakeFrameClock::Sleep};
+
+}  // namespace
+
+// The limiter's schedule against a clock of the test's own: quick frames are held to 1/60 s each,
+// one late frame restarts the schedule instead of letting the next ones hurry, and a switched-off
+// limiter never sleeps. Real pacing is measured by a benchmark, not here.
 TEST(View, FrameLimiterHoldsSixtyFramesPerSecondWithoutVSync) {
   TestWindow window(320, 240);
   TestView view;
   if (OGL_IsVSyncOn()) GTEST_SKIP() << "vertical sync paces the frames here";
+  OGL_SetFrameClock(&kFakeFrameClock);
   OGL_SetFrameLimiter(true);
-  RenderFrame([] {});
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < 30; i++) OGL_DrawScene(nullptr);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_GT(seconds, 0.45);
-  EXPECT_LT(seconds, 0.75);
+  struct Case {
+    const char* what;
+    bool limiterOn;
+    uint64_t workMicroseconds;  // each frame's own time
+    int frames;
+    uint64_t minMicroseconds, maxMicroseconds;  // the clock's advance over the frames
+  } cases[] = {
+      {"quick frames", true, 2000, 30, 30 * 16666 - 16666, 30 * 16667 + 1000},
+      {"frames of exactly one period", true, 16667, 30, 30 * 16667, 30 * 16667},
+      {"slow frames are not slowed further", true, 40000, 10, 10 * 40000, 10 * 40000},
+      {"limiter off", false, 2000, 30, 30 * 2000, 30 * 2000},
+  };
+  for (const Case& c : cases) {
+    OGL_SetFrameLimiter(c.limiterOn);
+    OGL_DrawScene(nullptr);  // starts the schedule
+    const uint64_t start = FakeFrameClock::now;
+    for (int i = 0; i < c.frames; i++) {
+      FakeFrameClock::now += c.workMicroseconds;
+      OGL_DrawScene(nullptr);
+    }
+    const uint64_t elapsed = FakeFrameClock::now - start;
+    EXPECT_GE(elapsed, c.minMicroseconds) << c.what;
+    EXPECT_LE(elapsed, c.maxMicroseconds) << c.what;
+  }
+
+  // One frame half a second late: the next quick frames are paced again from there, none runs
+  // unthrottled to catch up.
+  OGL_SetFrameLimiter(true);
+  OGL_DrawScene(nullptr);
+  FakeFrameClock::now += 500000;
+  OGL_DrawScene(nullptr);
+  const uint64_t sleptBefore = FakeFrameClock::slept;
+  for (int i = 0; i < 10; i++) {
+    FakeFrameClock::now += 2000;
+    const uint64_t sleptThen = FakeFrameClock::slept;
+    OGL_DrawScene(nullptr);
+    EXPECT_GE(FakeFrameClock::slept - sleptThen, 13u) << "frame " << i;
+  }
+  EXPECT_GT(FakeFrameClock::slept, sleptBefore);
+  OGL_SetFrameClock(nullptr);
 }

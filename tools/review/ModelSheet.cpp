@@ -35,6 +35,7 @@
 #include "3D/Sprites/Sprites.h"
 #include "Boot/Boot.h"
 #include "Files/Files.h"
+#include "ReviewTool.h"
 #include "System/ModelIndices.h"
 #include "System/Prefs.h"
 #include "Time/Process.h"
@@ -282,10 +283,10 @@ int Usage() {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  setenv("VARKO_HEADLESS_ALERTS", "1", 0);  // alerts are printed, never shown in a box
-  SetDefaultPrefs();
-  Kesto::Files::InitFileLayer();
-  try {
+  return RunReviewTool("ModelSheet", [&] {
+    Kesto::Files::InitFileLayer();
+    SetDefaultPrefs();
+    LoadPrefs();  // a fatal alert saves the preferences: what is saved is what was there
     if (args.size() == 3 && args[0] == "--sprites") return SpriteSheet(args[1], args[2]);
     if (args.size() < 2 || args.size() % 2 != 0) return Usage();
     fs::path data;
@@ -301,10 +302,5 @@ int main(int argc, char** argv) {
         return Usage();
     }
     return ModelSheet(args[0], args[1], data, yaw, pitch);
-  } catch (const Kesto::QuitRequest&) {
-    return 1;  // a fatal alert, already printed
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "ModelSheet: %s\n", e.what());
-    return 1;
-  }
+  });
 }

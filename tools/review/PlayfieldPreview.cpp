@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "Files/Files.h"
+#include "ReviewTool.h"
+#include "System/Prefs.h"
 #include "Terrain/Terrain.h"
 #include "content/playfields/Playfields.h"
 #include "formats/PngWriter.h"
@@ -119,8 +121,11 @@ int main(int argc, char** argv) {
   const int scale = argc > 3 ? std::max(8, std::atoi(argv[3])) : 64;
   Window window;
   if (argc > 7) window = {std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7])};
-  Kesto::Files::InitFileLayer();
-  for (const auto& asset : gen::playfields::AllPlayfields())
-    DrawPlayfield(asset.name, argv[1], argv[2], scale, window);
-  return 0;
+  return RunReviewTool("PlayfieldPreview", [&] {
+    Kesto::Files::InitFileLayer();
+    LoadPrefs();  // a fatal alert saves the preferences: what is saved is what was there
+    for (const auto& asset : gen::playfields::AllPlayfields())
+      DrawPlayfield(asset.name, argv[1], argv[2], scale, window);
+    return 0;
+  });
 }

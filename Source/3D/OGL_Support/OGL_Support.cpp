@@ -12,8 +12,8 @@
 #include "3D/OGL_Support/OGL_Functions.h"
 #include "Boot/Boot.h"
 #include "System/Alerts.h"
-#include "System/GameSound.h"
 #include "System/GameMemory.h"
+#include "System/GameSound.h"
 #include "System/Prefs.h"
 
 OGLSetupOutputType* gGameViewInfoPtr = nullptr;
@@ -74,16 +74,19 @@ FrameLimiter gLimiter;
 
 constexpr int kFramesPerSecond = 60;
 
+const OGLFrameClock kRealFrameClock = {SDL_GetPerformanceCounter, SDL_GetPerformanceFrequency, SDL_Delay};
+const OGLFrameClock* gFrameClock = &kRealFrameClock;
+
 void LimitFrameRate() {
   if (gLimiter.vsyncOn || !gLimiter.enabled) return;
-  const Uint64 frequency = SDL_GetPerformanceFrequency();
-  const Uint64 period = frequency / kFramesPerSecond;
-  Uint64 now = SDL_GetPerformanceCounter();
+  const uint64_t frequency = gFrameClock->frequency();
+  const uint64_t period = frequency / kFramesPerSecond;
+  uint64_t now = gFrameClock->counter();
   if (gLimiter.nextDue == 0 || now > gLimiter.nextDue + period) {
     gLimiter.nextDue = now;
   } else if (now < gLimiter.nextDue) {
-    Uint32 milliseconds = Uint32((gLimiter.nextDue - now) * 1000 / frequency);
-    if (milliseconds > 0) SDL_Delay(milliseconds);
+    uint32_t milliseconds = uint32_t((gLimiter.nextDue - now) * 1000 / frequency);
+    if (milliseconds > 0) gFrameClock->sleepMilliseconds(milliseconds);
   }
   gLimiter.nextDue += period;
 }
@@ -183,6 +186,11 @@ void OGL_DisposeDrawContext() {
 }
 
 bool OGL_IsVSyncOn() { return gLimiter.vsyncOn; }
+
+void OGL_SetFrameClock(const OGLFrameClock* clock) {
+  gFrameClock = clock ? clock : &kRealFrameClock;
+  gLimiter.nextDue = 0;
+}
 
 void OGL_SetFrameLimiter(bool enabled) {
   gLimiter.enabled = enabled;

@@ -115,6 +115,15 @@ bool OGL_IsVSyncOn();
 // The frame limiter is on by default; tests and benchmarks switch it off to run unthrottled.
 void OGL_SetFrameLimiter(bool enabled);
 
+// The clock the frame limiter reads and the way it waits: a counter, its ticks per second, and a
+// sleep of whole milliseconds. Tests put a clock of their own here; null restores the real one.
+struct OGLFrameClock {
+  uint64_t (*counter)();
+  uint64_t (*frequency)();
+  void (*sleepMilliseconds)(uint32_t milliseconds);
+};
+void OGL_SetFrameClock(const OGLFrameClock* clock);
+
 // ---- View ----
 
 void OGL_NewViewDef(OGLSetupInputType* def);

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "3D/OGL_Support/OGL_Support.h"
 #include "System/Alerts.h"
@@ -175,7 +176,11 @@ uint32_t OGL_TextureMap_LoadImageFile(const char* path, int* width, int* height)
     pixels =
         stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(fileData), int(length), &w, &h, &channels, 4);
   SafeSafeDisposePtr(fileData);
-  if (!pixels) DoAssert("OGL_TextureMap_LoadImageFile", __LINE__, "pixelData");
+  if (!pixels) {
+    // The file's name with the check's text, so a player with a damaged install knows what to replace.
+    const std::string text = std::string("pixelData (") + path + ")";
+    DoAssert("OGL_TextureMap_LoadImageFile", __LINE__, text.c_str());
+  }
 
   uint32_t name = OGL_TextureMap_Load(pixels, w, h, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE);
   stbi_image_free(pixels);
