@@ -6,7 +6,8 @@
 Writes OUT_DIR/<Target>/<name> in each target's input format (see the comment at the top of each
 fuzz/*Fuzzer.cpp). With --small every sound is cut to a few hundred frames and only one sound per
 encoding, and no fork (fuzz/corpus has a small one of its own): that is how fuzz/corpus was made.
-Without it every sound bank file, skeleton fork and playfield (with its data fork) is written whole.
+Without it every sound bank file, skeleton fork and playfield (with its data fork) is written whole,
+and the start of every song.
 """
 import os
 import struct
@@ -103,7 +104,8 @@ def main():
     songs = os.path.join(data, 'Audio')
     for name in sorted(n for n in os.listdir(songs) if n.endswith('.mp3'))[:1 if small else None]:
         mp3 = open(os.path.join(songs, name), 'rb').read()
-        write(out, 'AiffFuzzer', os.path.splitext(name)[0].lower() + '-mp3', b'\1' + (mp3[:2048] if small else mp3))
+        # A whole song decodes at about one run a second: its first frames find as much.
+        write(out, 'AiffFuzzer', os.path.splitext(name)[0].lower() + '-mp3', b'\1' + mp3[:2048 if small else 65536])
 
     forks = []
     for folder in ('Skeletons', 'terrain'):
