@@ -5,7 +5,7 @@ ASAN_DIR ?= build-asan
 FUZZ_DIR ?= build-fuzz
 JOBS ?= $(shell nproc)
 
-.PHONY: run test setup build bench asan fuzz format clean
+.PHONY: run test setup build bench asan fuzz fuzz-run format clean
 
 run: build
 	cd $(BUILD_DIR) && ./VarkoDustmere
@@ -27,12 +27,29 @@ asan: setup
 	@test -f $(ASAN_DIR)/build.ninja || cmake -S . -B $(ASAN_DIR) -G Ninja -DVARKO_SANITIZE=ON \
 	    -DCMAKE_BUILD_TYPE=Debug -DVARKO_BUILD_BENCHMARKS=OFF
 	cmake --build $(ASAN_DIR) -j $(JOBS)
-	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1 \
+	    LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizer/lsan.supp:print_suppressions=0 \
+	    ctest --output-on-failure -j $(JOBS)
 
 fuzz: setup
 	@test -f $(FUZZ_DIR)/build.ninja || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja \
 	    -DVARKO_BUILD_FUZZERS=ON -DVARKO_BUILD_TESTS=OFF -DVARKO_BUILD_BENCHMARKS=OFF
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	ctest --test-dir $(FUZZ_DIR)/fuzz --output-on-failure
+	@if [ -d $(BUILD_DIR)/Data ]; then ./tools/fuzz/seed-corpus.py $(BUILD_DIR)/Data $(FUZZ_DIR)/seeds; fi
+
+# make fuzz-run FUZZ_SECONDS=60: each target in turn on its committed seeds and, when `make` has
+# generated the Data folder, the whole generated files; new finds go to $(FUZZ_DIR)/found/<target>.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = AiffFuzzer CodecFuzzer Km3dFuzzer PlayfieldFuzzer ResourceForkFuzzer
+fuzz-run: fuzz
+	@for t in $(FUZZ_TARGETS); do \
+	    mkdir -p $(FUZZ_DIR)/found/$$t $(FUZZ_DIR)/seeds/$$t; \
+	    echo "== $$t"; \
+	    found=$(CURDIR)/$(FUZZ_DIR)/found/$$t; \
+	    $(FUZZ_DIR)/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -max_len=2000000 -artifact_prefix=$$found/ \
+	        $$found $(CURDIR)/fuzz/corpus/$$t $(CURDIR)/$(FUZZ_DIR)/seeds/$$t || exit 1; \
+	done
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

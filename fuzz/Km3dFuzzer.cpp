@@ -20,8 +20,13 @@ namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Alerts are printed, never shown; the preferences every fatal alert saves go to a scratch folder.
-  const fs::path scratch = fs::temp_directory_path() / ("varko-km3d-fuzz-" + std::to_string(getpid()));
+  // The folder goes again when the process ends normally.
+  static const fs::path scratch = fs::temp_directory_path() / ("varko-km3d-fuzz-" + std::to_string(getpid()));
   fs::create_directories(scratch);
+  std::atexit([] {
+    std::error_code ignored;
+    fs::remove_all(scratch, ignored);
+  });
   setenv("VARKO_HEADLESS_ALERTS", "1", 1);
   setenv("XDG_CONFIG_HOME", (scratch / "config").c_str(), 1);
   InitKM3DManager();

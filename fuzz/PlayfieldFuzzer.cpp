@@ -1,11 +1,12 @@
 // Feeds the playfield loader and the LZSS decoder. The first byte picks the target:
 //   even: the rest is an LZSS stream, decoded into a buffer of 131072 bytes or, when the second byte is
 //         below 64, of that many bytes (so short buffers are overrun often);
-//   odd:  bytes 1-2 (big-endian) give the length of a resource fork that follows, and everything after
+//   odd:  bytes 1-4 (big-endian) give the length of a resource fork that follows, and everything after
 //         it is the data fork. Both are written as a playfield file (the fork wrapped in an AppleDouble
-//         header) and loaded with LoadPlayfield.
+//         header) and loaded with LoadPlayfield. Four bytes, because the stampede playfields' forks are
+//         longer than 65535 bytes.
 // Fatal alerts end in the orderly QuitRequest and damaged forks in the layer's exceptions: both are
-// expected. Seeds: fuzz/corpus/PlayfieldFuzzer.
+// expected. Seeds: fuzz/corpus/PlayfieldFuzzer; tools/fuzz/seed-corpus.sh adds the generated playfields.
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,9 +51,16 @@ std::vector<uint8_t> AppleDouble(const uint8_t* fork, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Alerts are printed, never shown; the preferences every fatal alert saves go to a scratch folder.
-  const fs::path scratch = fs::temp_directory_path() / ("varko-playfield-fuzz-" + std::to_string(getpid()));
+  // Alerts are printed, never shown; the preferences every fatal alert saves go to a scratch folder,
+  // which goes again when the process ends normally (a crashing run keeps it, with the input).
+  static const fs::path scratch =
+      fs::temp_directory_path() / ("varko-playfield-fuzz-" + std::to_string(getpid()));
   fs::create_directories(scratch / "terrain");
+  std::atexit([] {
+    std::error_code ignored;
+    fs::current_path(fs::temp_directory_path(), ignored);
+    fs::remove_all(scratch, ignored);
+  });
   setenv("VARKO_HEADLESS_ALERTS", "1", 1);
   setenv("XDG_CONFIG_HOME", (scratch / "config").c_str(), 1);
   fs::current_path(scratch);
@@ -72,11 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
 
-  if (size < 3) return 0;
-  const size_t forkSize = std::min<size_t>(Kesto::ReadBigUInt16(data + 1), size - 3);
-  const std::vector<uint8_t> resourceFile = AppleDouble(data + 3, forkSize);
+  constexpr size_t kHeader = 5;
+  if (size < kHeader) return 0;
+  const size_t forkSize = std::min<size_t>(Kesto::ReadBigUInt32(data + 1), size - kHeader);
+  const std::vector<uint8_t> resourceFile = AppleDouble(data + kHeader, forkSize);
   WriteBytes("terrain/f.ter.rsrc", resourceFile.data(), resourceFile.size());
-  WriteBytes("terrain/f.ter", data + 3 + forkSize, size - 3 - forkSize);
+  WriteBytes("terrain/f.ter", data + kHeader + forkSize, size - kHeader - forkSize);
 
   FSSpec spec;
   FSMakeFSSpec(0, 0, ":terrain:f.ter", &spec);

@@ -9,10 +9,21 @@
 #include "3D/OGL_Support/OGL_Functions.h"
 
 float gFadeStartDist = 0;
+float gFadeEndDist = 0;
 float gFadeRangeFactor = 0;
 uint32_t gFadeStatusBits = 0;
 int32_t gNumWorldCalcs = 0;
 int32_t gNumObjectsCulled = 0;
+
+void SetDistanceFading(float yon, bool enabled) {
+  // A yon of 0, negative or not a number would give an infinite or meaningless factor.
+  const bool validYon = std::isfinite(yon) && yon > 0;
+  const float start = 0.8f * yon, end = 0.95f * yon;
+  gFadeEndDist = validYon ? end : 0;
+  gFadeStartDist = validYon && enabled ? start : 0;
+  gFadeRangeFactor = validYon && end > gFadeStartDist ? 1 / (end - gFadeStartDist) : 0;
+  gFadeStatusBits = gFadeStartDist != 0 ? STATUS_AUTO_FADE : 0;
+}
 
 namespace {
 

@@ -13,12 +13,20 @@
 
 #include "Objects/Objects.h"
 
-// Distance fading, set by each stage's set-up: start = 0.8 x yon, factor = 1 / (0.95 x yon - start),
-// bits = STATUS_AUTO_FADE when start is not 0. Creators of fading objects OR gFadeStatusBits into their
-// flags.
+// Distance fading, set by each stage's set-up through SetDistanceFading. Objects with STATUS_AUTO_FADE
+// (and fences) start to fade at gFadeStartDist and are gone at gFadeEndDist; gFadeRangeFactor is
+// 1 / (end - start). Creators of fading objects OR gFadeStatusBits into their flags: STATUS_AUTO_FADE
+// while fading is on, else 0. A start of 0 means nothing fades.
 extern float gFadeStartDist;
+extern float gFadeEndDist;
 extern float gFadeRangeFactor;
 extern uint32_t gFadeStatusBits;
+
+// Sets the fade globals from the view's far distance: start 0.8 x yon, end 0.95 x yon. With `enabled`
+// false (and for a yon that is not a positive number) nothing fades: start 0 and bits 0; the end and
+// the factor are still those of the yon, or 0 without one. Call it after the stage's view is made and
+// before its objects are.
+void SetDistanceFading(float yon, bool enabled);
 
 extern int32_t gNumWorldCalcs;     // world-mesh recalculations this frame (reset by MoveObjects)
 extern int32_t gNumObjectsCulled;  // objects outside the view at the last CullObjects

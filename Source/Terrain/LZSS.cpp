@@ -73,8 +73,12 @@ size_t LZSSDecode(const uint8_t* source, size_t sourceLength, uint8_t* destinati
         for (size_t k = 0; k < length; k++) to[k] = from[k];
       }
     } else {
+      // The copy starts before this stream and may run into it. Indexed from the start of the
+      // output: a pointer to before it would not be a valid pointer, even if never read.
       for (size_t k = 0; k < length; k++) {
-        to[k] = out + k >= distance ? to[k - distance] : gLZSSRing[(position + k) & (LZSS_RING_SIZE - 1)];
+        const size_t at = out + k;
+        destination[at] =
+            at >= distance ? destination[at - distance] : gLZSSRing[(position + k) & (LZSS_RING_SIZE - 1)];
       }
     }
     out += length;

@@ -10,10 +10,10 @@
 #include "3D/OGLMath.h"
 #include "3D/OGL_Support/OGL_Support.h"
 #include "Memory/Memory.h"
+#include "Objects/Objects.h"
 #include "System/Alerts.h"
 #include "System/Array2D.h"
 #include "System/Prefs.h"
-#include "Objects/Objects.h"
 #include "Terrain/Terrain.h"
 #include "Terrain/TerrainItems.h"
 
@@ -470,26 +470,74 @@ int BuildSuperTile(SInt32 tileCol, SInt32 tileRow) {
   return index;
 }
 
+namespace {
+
+// The active window around world (x, z): its low corner, to the nearest super-tile, and the shape of
+// the current range. Positions far off the map (or not numbers) put the window where it meets no
+// super-tile. A range outside 3..9 is fatal.
+struct ActiveWindow {
+  SInt32 row0, col0;
+  int size;  // 2 x range, in super-tiles
+  const char* shape;
+};
+ActiveWindow CalcActiveWindow(float x, float z) {
+  const SInt32 range = gSuperTileActiveRange;
+  if (range < kMinActiveRange || range > kMaxActiveRange)
+    DoAssert("DoPlayerTerrainUpdate", __LINE__, "Unsupported supertile active range");
+  const float unit = gSuperTileUnitSize;
+  const float rowF = (z - float(range) * unit) / unit + 0.5f, colF = (x - float(range) * unit) / unit + 0.5f;
+  const float limit = 1e6f;
+  ActiveWindow window;
+  window.row0 = (rowF > -limit && rowF < limit) ? SInt32(rowF) : SInt32(-limit);
+  window.col0 = (colF > -limit && colF < limit) ? SInt32(colF) : SInt32(-limit);
+  window.size = int(2 * range);
+  window.shape = kActiveShapes[range - kMinActiveRange];
+  return window;
+}
+
+// Sets the in-active-area byte of exactly the map cells inside the window's shape.
+void MarkActiveArea(const ActiveWindow& window) {
+  for (SInt32 row = 0; row < gSuperTilesDeep; row++)
+    for (SInt32 col = 0; col < gSuperTilesWide; col++) gSuperTileStatusGrid[row][col].inActiveArea = 0;
+  for (int i = 0; i < window.size; i++) {
+    const SInt32 row = window.row0 + i;
+    if (row < 0 || row >= gSuperTilesDeep) continue;
+    for (int j = 0; j < window.size; j++) {
+      const SInt32 col = window.col0 + j;
+      if (col < 0 || col >= gSuperTilesWide) continue;
+      if (window.shape[i * window.size + j] != '0') gSuperTileStatusGrid[row][col].inActiveArea = 1;
+    }
+  }
+}
+
+}  // namespace
+
+ObjNode* MakeTerrainDrawObject() {
+  // The area around the start is known before the first update, so that objects made by the mode's
+  // set-up near the player are not out of range; the first update still counts as a jump.
+  if (gSuperTileStatusGrid) MarkActiveArea(CalcActiveWindow(gPlayerCoord.x, gPlayerCoord.z));
+  ResetTerrainActiveArea();
+
+  ObjectDefType def = {};
+  def.genre = GENRE_CUSTOM;
+  def.slot = 1;
+  def.flags = STATUS_DONT_CULL | STATUS_NO_LIGHTING;
+  def.moveFunc = nullptr;
+  def.scale = 1;
+  ObjNode* terrain = MakeNewObject(&def);
+  terrain->DrawFunc = DrawTerrain;
+  return terrain;
+}
+
 void DoPlayerTerrainUpdate(float x, float z) {
   if (gNumUniqueSuperTiles <= 0 || !gSuperTileStatusGrid || !gSuperTileTextureGrid) return;
   gActiveArea.builtThisUpdate = 0;
 
-  for (SInt32 row = 0; row < gSuperTilesDeep; row++)
-    for (SInt32 col = 0; col < gSuperTilesWide; col++) gSuperTileStatusGrid[row][col].inActiveArea = 0;
-
-  const SInt32 range = gSuperTileActiveRange;
-  if (range < kMinActiveRange || range > kMaxActiveRange)
-    DoAssert("DoPlayerTerrainUpdate", __LINE__, "Unsupported supertile active range");
-  const char* shape = kActiveShapes[range - kMinActiveRange];
-  const int size = 2 * range;
-
-  // The window's low corner, to the nearest super-tile. Positions far off the map (or not numbers)
-  // put the window where it meets no super-tile.
-  const float unit = gSuperTileUnitSize;
-  const float rowF = (z - float(range) * unit) / unit + 0.5f, colF = (x - float(range) * unit) / unit + 0.5f;
-  const float limit = 1e6f;
-  const SInt32 row0 = (rowF > -limit && rowF < limit) ? SInt32(rowF) : SInt32(-limit);
-  const SInt32 col0 = (colF > -limit && colF < limit) ? SInt32(colF) : SInt32(-limit);
+  const ActiveWindow window = CalcActiveWindow(x, z);
+  MarkActiveArea(window);
+  const SInt32 row0 = window.row0, col0 = window.col0;
+  const int size = window.size;
+  const char* shape = window.shape;
 
   const bool moved = row0 != gActiveArea.lastRow || col0 != gActiveArea.lastCol;
   const bool jumped = std::abs(row0 - gActiveArea.lastRow) > 1 || std::abs(col0 - gActiveArea.lastCol) > 1;
@@ -506,7 +554,6 @@ void DoPlayerTerrainUpdate(float x, float z) {
       if (s == '0') continue;
 
       SuperTileStatus& cell = gSuperTileStatusGrid[row][col];
-      cell.inActiveArea = 1;
       if (cell.statusFlags & SUPERTILE_STATUS_BUILT) {
         cell.statusFlags |= SUPERTILE_STATUS_NEEDED;
       } else if (gSuperTileTextureGrid[row][col] != -1) {

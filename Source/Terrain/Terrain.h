@@ -199,10 +199,16 @@ void BuildVertexShading();
 int BuildSuperTile(SInt32 tileCol, SInt32 tileRow);
 
 // Before the first update of a stage: a last origin far away, so that the first DoPlayerTerrainUpdate
-// counts as a jump and adds every item in range. Making the terrain's draw object (MakeTerrainDrawObject:
-// a custom object in slot 1, STATUS_DONT_CULL | STATUS_NO_LIGHTING, no move function, DrawFunc =
-// DrawTerrain) calls this; so does InitSuperTileStatusGrid.
+// counts as a jump and adds every item in range. MakeTerrainDrawObject calls this; so does
+// InitSuperTileStatusGrid.
 void ResetTerrainActiveArea();
+
+// Every mode's set-up, once its playfield is loaded and gPlayerCoord holds the start: marks the active
+// area around gPlayerCoord (so IsOutsideActiveArea answers for it before the first update), resets the
+// last origin (ResetTerrainActiveArea) and makes the terrain's draw object: a custom object in slot 1
+// (drawn before everything else), STATUS_DONT_CULL | STATUS_NO_LIGHTING, no move function, DrawFunc =
+// DrawTerrain. The object list owns it. Nothing is built until the first DoPlayerTerrainUpdate.
+ObjNode* MakeTerrainDrawObject();
 
 // Once per frame before drawing, with the camera's (or the player's) position: the super-tiles inside
 // the active shape around it become needed and are built when missing; when the shape has moved, the

@@ -52,7 +52,8 @@ MetaObject* NewBoxMesh(float x0, float y0, float z0, float x1, float y1, float z
 // Sprite images for the 2D genres: one untextured material shared by every sprite of every group.
 MetaObject* gSpriteMaterial = nullptr;
 int32_t CountTestSprites(int16_t group) {
-  return gSpriteMaterial && group >= 0 && group < NUM_SPRITE_GROUPS ? kSpriteCollections[group].numSprites : 0;
+  return gSpriteMaterial && group >= 0 && group < NUM_SPRITE_GROUPS ? kSpriteCollections[group].numSprites
+                                                                    : 0;
 }
 MOSpriteImage GetTestSprite(int16_t, int16_t) { return {gSpriteMaterial, 32, 32, 1}; }
 
@@ -544,6 +545,37 @@ TEST_F(ObjectList, ProgrammingErrorsAreFatal) {
   EXPECT_EQ(tooLong.rfind("MakeFontStringObject:", 0), 0u) << tooLong;
   EXPECT_NE(tooLong.find(": String is too long!"), std::string::npos) << tooLong;
   MakeFontStringObject(std::string(64, 'x').c_str(), &def, false);
+}
+
+TEST(DistanceFading, FadeGlobalsComeFromTheViewsYon) {
+  const float nan = std::nanf("");
+  struct Case {
+    float yon;
+    bool enabled;
+    float start, end, factor;
+    uint32_t bits;
+  } cases[] = {
+      {4000, true, 3200, 3800, 1.0f / 600, STATUS_AUTO_FADE},
+      {8550, true, 6840, 8122.5f, 1.0f / 1282.5f, STATUS_AUTO_FADE},
+      {7600, false, 0, 7220, 1.0f / 7220, 0},  // off, as the Stampede has it: the end stays
+      {0, true, 0, 0, 0, 0},                   // no depth: nothing fades, no infinite factor
+      {-100, true, 0, 0, 0, 0},
+      {nan, true, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "yon " << c.yon << (c.enabled ? " on" : " off"));
+    gFadeStatusBits = 0x1234;
+    SetDistanceFading(c.yon, c.enabled);
+    EXPECT_FLOAT_EQ(gFadeStartDist, c.start);
+    EXPECT_FLOAT_EQ(gFadeEndDist, c.end);
+    EXPECT_FLOAT_EQ(gFadeRangeFactor, c.factor);
+    EXPECT_EQ(gFadeStatusBits, c.bits);
+    if (c.start != 0) {
+      // The object fade and the fence fade agree: alpha reaches 0 exactly at the end.
+      EXPECT_NEAR(1 - (gFadeEndDist - gFadeStartDist) * gFadeRangeFactor, 0, 1e-6f);
+    }
+  }
+  SetDistanceFading(0, false);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "3D/OGLMath.h"
 #include "3D/OGL_Support/OGL_Support.h"
 #include "Memory/Memory.h"
+#include "Objects/Objects.h"
 #include "System/Array2D.h"
 #include "System/Prefs.h"
 #include "Terrain/Terrain.h"
@@ -239,6 +240,102 @@ TEST_F(SuperTileMap, PlayerStartFromASplineOrNone) {
   const Printed empty = Alerted([&] { Make(2, 2, Flat, {}); });
   EXPECT_TRUE(empty.quit);
   EXPECT_EQ(empty.text, "BuildTerrainItemList: there must be at least 1 terrain item!");
+}
+
+TEST_F(SuperTileMap, StartOnASplineOfFewerThanTwoPointsIsRefused) {
+  // A start item on spline `startOn`; spline 0 gives the heading. Each case damages one of them.
+  struct Case {
+    const char* name;
+    int startOn;
+    int32_t pointsOf0, pointsOf1;
+    bool shortHandleOf1;  // the handle holds fewer points than the spline counts
+    const char* alert;
+  } cases[] = {
+      {"one point on the start's spline", 1, 12, 1, false,
+       "FindPlayerStartCoordItems: spline 1 has fewer than 2 points"},
+      {"no points on the start's spline", 1, 12, 0, false,
+       "FindPlayerStartCoordItems: spline 1 has fewer than 2 points"},
+      {"a count beyond the handle", 1, 12, 5, true,
+       "FindPlayerStartCoordItems: spline 1 has fewer than 2 points"},
+      {"one point on the heading spline", 1, 1, 2, false,
+       "FindPlayerStartCoordItems: spline 0 has fewer than 2 points"},
+      {"the start on spline 0 of one point", 0, 1, 2, false,
+       "FindPlayerStartCoordItems: spline 0 has fewer than 2 points"},
+  };
+  auto points = [](int32_t count, bool shortHandle) {
+    const int32_t stored = shortHandle ? 2 : count;
+    Handle h = NewHandleClear(SInt32(size_t(stored) * sizeof(SplinePointType)));
+    for (int32_t i = 0; i < stored; i++) reinterpret_cast<SplinePointType*>(*h)[i] = {float(i) * 32, 64};
+    return reinterpret_cast<SplinePointType**>(h);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gNumSplines = 2;
+    gSplineList = reinterpret_cast<SplineDefType**>(NewHandleClear(2 * sizeof(SplineDefType)));
+    for (int s = 0; s < 2; s++) {
+      SplineDefType& spline = (*gSplineList)[s];
+      spline.numPoints = s == 0 ? c.pointsOf0 : c.pointsOf1;
+      spline.pointList = points(spline.numPoints, s == 1 && c.shortHandleOf1);
+      spline.numItems = s == c.startOn ? 1 : 0;
+      Handle items = NewHandleClear(sizeof(SplineItemType));
+      reinterpret_cast<SplineItemType*>(*items)[0] = {0.5f, 0, {}, 0};
+      spline.itemList = reinterpret_cast<SplineItemType**>(items);
+    }
+    gPlayerStartCoord = {7, 0, 8};
+
+    const Printed refused = Alerted([&] { Make(2, 2, Flat, {Item(100, 100, 4)}); });
+    EXPECT_TRUE(refused.quit);
+    EXPECT_EQ(refused.text, c.alert);
+    EXPECT_EQ(gPlayerStartCoord.x, 7);  // nothing read from the damaged spline
+    DisposeTerrain();
+  }
+}
+
+TEST_F(SuperTileMap, TerrainDrawObjectKnowsTheAreaAroundThePlayerBeforeTheFirstUpdate) {
+  ResetObjectList();
+  std::vector<TerrainItemEntryType> items;  // one per super-tile, and the start in super-tile (5, 5)
+  for (int c = 0; c < 12; c++) {
+    for (int r = 0; r < 12; r++) {
+      items.push_back(Item(uint32_t(c * 1000 + 500), uint32_t(r * 1000 + 500), 20));
+      if (c == 5 && r == 5) items.push_back(Item(5600, 5600, 0));
+    }
+  }
+  Make(12, 12, Flat, items);
+  gSuperTileActiveRange = 3;
+  ASSERT_EQ(gPlayerCoord.x, 5600);
+
+  ObjNode* terrain = MakeTerrainDrawObject();
+  ASSERT_NE(terrain, nullptr);
+  EXPECT_EQ(gObjectList, terrain);
+  EXPECT_EQ(terrain->Slot, 1);
+  EXPECT_EQ(terrain->Genre, GENRE_CUSTOM);
+  EXPECT_EQ(terrain->Status & (STATUS_DONT_CULL | STATUS_NO_LIGHTING), STATUS_DONT_CULL | STATUS_NO_LIGHTING);
+  EXPECT_EQ(terrain->MoveFunc, nullptr);
+  EXPECT_EQ(terrain->DrawFunc, DrawTerrain);
+
+  // The window around the start (super-tiles 3..8), nothing built and no item made yet.
+  EXPECT_FALSE(IsOutsideActiveArea(5600, 5600));
+  EXPECT_FALSE(IsOutsideActiveArea(3000, 8999));
+  EXPECT_TRUE(IsOutsideActiveArea(2999, 5600));
+  EXPECT_TRUE(IsOutsideActiveArea(5600, 9000));
+  EXPECT_EQ(BuiltCount(), 0);
+  EXPECT_TRUE(log.calls.empty());
+
+  // The first update there counts as a jump: every item of the area is offered, not only the rim's.
+  DoPlayerTerrainUpdate(5600, 5600);
+  EXPECT_EQ(log.calls.size(), 36u + 1u);
+  EXPECT_EQ(BuiltCount(), 36);
+  EXPECT_TRUE(ItemAt(5 * 12 + 6)->flags & ITEM_FLAG_IN_USE) << "the start item is the one after (5500, 5500)";
+
+  // A new stage's object forgets the last origin: the same place adds the whole area again (the start
+  // item's object still exists, so it is not made twice).
+  log.calls.clear();
+  MakeTerrainDrawObject();
+  DoPlayerTerrainUpdate(5600, 5600);
+  EXPECT_EQ(log.calls.size(), 36u);
+
+  DeleteAllObjects();
+  EXPECT_EQ(gObjectList, nullptr);
 }
 
 TEST_F(SuperTileMap, ItemsAreMadeOnceAndAgainAfterTheirObjectGoes) {

@@ -113,6 +113,24 @@ TEST(LZSS, NeverWritesPastItsBuffer) {
   EXPECT_TRUE(d.guardIntact);
 }
 
+TEST(LZSS, CopiesThatStartBeforeTheStreamRunOnIntoIt) {
+  // A copy from ring positions written before this stream (spaces) that goes on into the bytes this
+  // stream has produced. The second case is the playfield fuzzer's input dc e9 f6 e9 f6 (without its
+  // selector byte), which once computed a pointer before the output.
+  struct Case {
+    Bytes stream;
+    std::string expected;
+  } cases[] = {
+      {{0x03, 'A', 'B', 0xEC, 0xF3}, "AB  AB  "},  // 2 literals; 6 bytes from 4076: two spaces, then "AB  "
+      {{0xE9, 0xF6, 0xE9, 0xF6}, "\xF6     \xF6   "},
+  };
+  for (const Case& c : cases) {
+    const Decoded d = Decode(c.stream, 64);
+    EXPECT_TRUE(d.guardIntact);
+    EXPECT_EQ(Text(d.bytes, d.result), c.expected);
+  }
+}
+
 TEST(LZSS, RingPositionsAfterTheStartCarryOverBetweenStreams) {
   // The first stream writes "ABCDEFGH" at 4078..4085; the next, referring to 4080 before writing
   // there, reads what the first one left.

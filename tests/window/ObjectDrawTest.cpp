@@ -101,8 +101,7 @@ class ObjectDrawing : public ::testing::Test {
     gTerrainHeights = nullptr;
     gTileSplitGrid = nullptr;
     gTerrainWidthInTiles = gTerrainDepthInTiles = 0;
-    gFadeStartDist = gFadeRangeFactor = 0;
-    gFadeStatusBits = 0;
+    SetDistanceFading(0, false);
   }
 
   // The mesh keeps the only reference to its material.
@@ -151,10 +150,9 @@ TEST_F(ObjectDrawing, CullsFadesShadowsAndDrawsSprites) {
   ground->Rot.x = -float(M_PI) / 2;  // the square now faces up
   RebuildObjectMatrix(ground);
 
-  // Fading over the last fifth of the view's depth.
-  gFadeStartDist = 0.8f * 4000;
-  gFadeRangeFactor = 1 / (0.95f * 4000 - gFadeStartDist);
-  gFadeStatusBits = STATUS_AUTO_FADE;
+  // Fading from 0.8 to 0.95 of the view's depth (yon 4000).
+  SetDistanceFading(gGameViewInfoPtr->yon, true);
+  ASSERT_EQ(gFadeStatusBits, STATUS_AUTO_FADE);
 
   ObjNode* lit = MakeBall({1000, 100, 900}, 0, {1, 1, 1, 1});
   PlaceShadow(lit);  // no shadow yet: nothing happens
@@ -222,7 +220,7 @@ TEST_F(ObjectDrawing, CullsFadesShadowsAndDrawsSprites) {
   const OGLPoint3D farCentre = far->Coord;
   const float dx = 0, dz = 3450;
   const float d = std::max(dx, dz) + 0.375f * std::min(dx, dz) + 0.2f * 80;
-  const float alpha = 1 - (d - gFadeStartDist) * gFadeRangeFactor;
+  const float alpha = 1 - (d - 0.8f * 4000) / (0.15f * 4000);
   ASSERT_GT(alpha, 0.2f);
   ASSERT_LT(alpha, 0.8f);
   const Pixel faded = At(image, farCentre);
