@@ -88,7 +88,7 @@ TEST_F(Rendering, LitSphereFacesTheFillLightAndMatchesItsReference) {
 
     // The whole frame against a small reference image: 16 x 16 blocks, a few levels of tolerance.
     const std::filesystem::path reference =
-        std::filesystem::path(__FILE__).parent_path() / "reference" / "lit_sphere.png";
+        std::filesystem::path(VARKO_WINDOW_TEST_DIR) / "reference" / "lit_sphere.png";
     Image reduced = frame.Reduced(16);
     if (std::getenv("VARKO_UPDATE_REFERENCE")) reduced.SavePNG(reference);
     int w, h, channels;
