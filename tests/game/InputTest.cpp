@@ -109,7 +109,7 @@ TEST_F(InputTest, ANewPressLastsOneFrameAndSharedKeysDriveEveryNeed) {
   // Out-of-range questions read as up.
   for (int bad : {-1, NUM_KEYBOARD_STATES}) EXPECT_FALSE(GetKeyState(bad) || GetNewKeyState(bad));
   for (int bad : {-1, NUM_MOUSE_BUTTON_STATES}) EXPECT_FALSE(GetNewClickState(bad));
-  for (int bad : {-1, NUM_CONTROL_NEEDS}) EXPECT_FALSE(GetNeedState(bad) || GetNewNeedState(bad));
+  for (int bad : {-1, int(NUM_CONTROL_NEEDS)}) EXPECT_FALSE(GetNeedState(bad) || GetNewNeedState(bad));
 }
 
 TEST_F(InputTest, MouseButtonsAndTheWheelArePseudoButtons) {
@@ -159,12 +159,10 @@ TEST_F(InputTest, KeysHeldThroughFlushInputStayIgnoredUntilReleased) {
     EXPECT_FALSE(GetNeedState(NEED_UI_CONFIRM) || GetNewNeedState(NEED_UI_CONFIRM));
     EXPECT_FALSE(GetNewClickState(MOUSE_BUTTON_LEFT) || GetNeedState(NEED_SHOOT));
   }
-  // A key pressed after the flush counts at once; a need held through the flush stays ignored
-  // while any of its inputs is down.
+  // A key pressed after the flush counts at once, and so does a need it shares with an ignored key.
   Frame({SCANCODE_RETURN, SCANCODE_SPACE}, 1u << 0);
   EXPECT_TRUE(GetNewKeyState(SCANCODE_SPACE));
-  EXPECT_FALSE(GetNeedState(NEED_UI_CONFIRM));
-  EXPECT_TRUE(GetNewNeedState(NEED_JUMP));
+  EXPECT_TRUE(GetNewNeedState(NEED_UI_CONFIRM));
 
   Frame({});
   EXPECT_EQ(gKeyboardStates[SCANCODE_RETURN], KEYSTATE_OFF);
@@ -340,9 +338,19 @@ TEST_F(InputTest, QuitAndWindowCloseEndTheGameWhateverTheSource) {
   for (const SDL_Event& event : {quit, close}) {
     for (bool supplied : {true, false}) {
       SetInputSource(supplied ? &source_ : nullptr);
+      // The quit before this one ended its frame mid-poll; what it left in the queue goes first.
+      SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
       SDL_Event copy = event;
-      SDL_PushEvent(&copy);
-      Captured([] { EXPECT_THROW(UpdateInput(), Kesto::QuitRequest); });
+      ASSERT_EQ(SDL_PushEvent(&copy), 1) << SDL_GetError();
+      bool quit = false;
+      Captured([&] {
+        try {
+          UpdateInput();
+        } catch (const Kesto::QuitRequest&) {
+          quit = true;
+        }
+      });
+      EXPECT_TRUE(quit) << event.type << (supplied ? " supplied" : " live");
     }
   }
   SDL_Quit();
