@@ -21,4 +21,10 @@ constexpr UInt32 UnixToMacTime(SInt64 unixSeconds) { return UInt32(unixSeconds +
 
 // Microseconds since boot as one number.
 UInt64 MicrosecondsSinceBoot();
+
+// Where TickCount reads its ticks from: nil (the default) is the real clock. A run that must replay
+// the same frame for frame installs a counter it advances itself, so that waits measured in ticks last
+// the same number of frames every time.
+using TickCountSource = UInt32 (*)();
+void SetTickCountOverride(TickCountSource source);
 }  // namespace Kesto

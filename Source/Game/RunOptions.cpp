@@ -1,0 +1,3 @@
+#include "Game/RunOptions.h"
+
+RunOptions gRunOptions;
