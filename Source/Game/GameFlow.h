@@ -57,6 +57,9 @@ struct ModeLoopType {
   void (*cleanup)();
 };
 void RunModeLoop(const ModeLoopType& mode);
+// One frame of RunModeLoop's loop; false when the loop ends (gGameOver, or the completion countdown
+// has run out). The set-up before the loop and the fade and cleanup after it are RunModeLoop's.
+bool RunModeFrame(const ModeLoopType& mode);
 
 // ---- Run seed and stage lines ----
 extern uint32_t gRunSeed;

@@ -88,6 +88,27 @@ uint64_t HashGameState() {
   return hash.value;
 }
 
+bool RunModeFrame(const ModeLoopType& mode) {
+  UpdateInput();
+  MoveObjects();
+  if (mode.update) mode.update();
+  UpdateTerrainAroundCamera();
+  OGL_DrawScene(DrawStage);
+  if (PauseWanted(mode)) {
+    mode.pause();
+    gScreenTag = mode.tag;
+  }
+  UpdateFrameTiming();
+  gStageFrameCount++;
+  if (gGameOver) return false;
+  if (gStageCompleted) {
+    gStageCompletionTimer -= gFrameDuration;
+    if (gStageCompletionTimer <= 0) return false;
+  }
+  gPlayfieldLoading = false;
+  return true;
+}
+
 void RunModeLoop(const ModeLoopType& mode) {
   gScreenTag = mode.tag;
   ReseedForStage();
@@ -101,24 +122,7 @@ void RunModeLoop(const ModeLoopType& mode) {
   UpdateFrameTiming();
   MakeFadeEvent(true);
 
-  while (true) {
-    UpdateInput();
-    MoveObjects();
-    if (mode.update) mode.update();
-    UpdateTerrainAroundCamera();
-    OGL_DrawScene(DrawStage);
-    if (PauseWanted(mode)) {
-      mode.pause();
-      gScreenTag = mode.tag;
-    }
-    UpdateFrameTiming();
-    gStageFrameCount++;
-    if (gGameOver) break;
-    if (gStageCompleted) {
-      gStageCompletionTimer -= gFrameDuration;
-      if (gStageCompletionTimer <= 0) break;
-    }
-    gPlayfieldLoading = false;
+  while (RunModeFrame(mode)) {
   }
 
   RecordStageEndState();
