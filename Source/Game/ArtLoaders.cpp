@@ -32,8 +32,8 @@ struct StageArt {
   ModelFile models[kMaxStageModels];  // path nil: no more
   SphereMap sphereMapsFirst[1];       // before the sprite groups (model 0: none)
   int spriteGroups[kMaxStageSprites];
-  int skeletons[kMaxStageSkeletons];  // -1: no more
-  const char* terrain;                // nil: none
+  int skeletons[kMaxStageSkeletons];     // -1: no more
+  const char* terrain;                   // nil: none
   SphereMap sphereMaps[kMaxSphereMaps];  // after the playfield (model 0: no more)
 };
 
@@ -48,49 +48,79 @@ constexpr SphereMap kNoSphereMap = {0, 0, 0, 0, 0};
 constexpr SphereMap kSphereMap31 = {MODEL_GROUP_GLOBAL, 31, 0, 2, 1};
 constexpr SphereMap kSphereMap36 = {MODEL_GROUP_GLOBAL, 36, 0, 2, 1};
 
-#define DUEL_SPRITES SPRITE_GROUP_INFOBAR, SPRITE_GROUP_GLOBAL, SPRITE_GROUP_SPHEREMAP, SPRITE_GROUP_FONT, SPRITE_GROUP_DUEL
+#define DUEL_SPRITES \
+  SPRITE_GROUP_INFOBAR, SPRITE_GROUP_GLOBAL, SPRITE_GROUP_SPHEREMAP, SPRITE_GROUP_FONT, SPRITE_GROUP_DUEL
 #define AIMING_SPRITES \
   SPRITE_GROUP_INFOBAR, SPRITE_GROUP_GLOBAL, SPRITE_GROUP_SPHEREMAP, SPRITE_GROUP_CURSOR, SPRITE_GROUP_FONT
 #define STAMPEDE_SPRITES \
   SPRITE_GROUP_INFOBAR, SPRITE_GROUP_GLOBAL, SPRITE_GROUP_SPHEREMAP, SPRITE_GROUP_STAMPEDE, SPRITE_GROUP_FONT
-#define TARGET_SPHERE_MAPS kSphereMap36, kSphereMap31, {MODEL_GROUP_LEVELSPECIFIC, 7, 0, 2, 1}, {MODEL_GROUP_LEVELSPECIFIC, 6, 0, 2, 0}
+#define TARGET_SPHERE_MAPS                                               \
+  kSphereMap36, kSphereMap31, {MODEL_GROUP_LEVELSPECIFIC, 7, 0, 2, 1}, { \
+    MODEL_GROUP_LEVELSPECIFIC, 6, 0, 2, 0                                \
+  }
 
 enum { ART_TOWN, ART_SWAMP, NUM_AREAS };
 
 const StageArt kDuelArt[NUM_AREAS] = {
-    {{kGlobal, kTown, kBuildings}, {kNoSphereMap}, {DUEL_SPRITES},
+    {{kGlobal, kTown, kBuildings},
+     {kNoSphereMap},
+     {DUEL_SPRITES},
      {SKELETON_TYPE_VARKO, SKELETON_TYPE_BANDITO, SKELETON_TYPE_RYGAR, SKELETON_TYPE_SHORTY, -1},
-     ":terrain:town_duel.ter", {kNoSphereMap}},
-    {{kGlobal, kSwamp, kNoModel}, {kNoSphereMap}, {DUEL_SPRITES},
+     ":terrain:town_duel.ter",
+     {kNoSphereMap}},
+    {{kGlobal, kSwamp, kNoModel},
+     {kNoSphereMap},
+     {DUEL_SPRITES},
      {SKELETON_TYPE_VARKO, SKELETON_TYPE_BANDITO, SKELETON_TYPE_RYGAR, SKELETON_TYPE_SHORTY, -1},
-     ":terrain:swamp_duel.ter", {kNoSphereMap}},
+     ":terrain:swamp_duel.ter",
+     {kNoSphereMap}},
 };
 
 const StageArt kShootoutArt[NUM_AREAS] = {
-    {{kGlobal, kTown, kBuildings}, {kNoSphereMap}, {AIMING_SPRITES},
-     {SKELETON_TYPE_VARKO, SKELETON_TYPE_BANDITO, SKELETON_TYPE_SHORTY, SKELETON_TYPE_WALKER, SKELETON_TYPE_KANGACOW,
-      -1},
-     ":terrain:town_shootout.ter", {kSphereMap31, kNoSphereMap}},
-    {{kGlobal, kSwamp, kNoModel}, {kNoSphereMap}, {AIMING_SPRITES},
+    {{kGlobal, kTown, kBuildings},
+     {kNoSphereMap},
+     {AIMING_SPRITES},
+     {SKELETON_TYPE_VARKO, SKELETON_TYPE_BANDITO, SKELETON_TYPE_SHORTY, SKELETON_TYPE_WALKER,
+      SKELETON_TYPE_KANGACOW, -1},
+     ":terrain:town_shootout.ter",
+     {kSphereMap31, kNoSphereMap}},
+    {{kGlobal, kSwamp, kNoModel},
+     {kNoSphereMap},
+     {AIMING_SPRITES},
      {SKELETON_TYPE_VARKO, SKELETON_TYPE_KANGAREX, SKELETON_TYPE_TREMORALIEN, SKELETON_TYPE_TREMORGHOST,
       SKELETON_TYPE_FROGMAN, SKELETON_TYPE_BANDITO, SKELETON_TYPE_SHORTY},
-     ":terrain:swamp_shootout.ter", {kSphereMap31, kNoSphereMap}},
+     ":terrain:swamp_shootout.ter",
+     {kSphereMap31, kNoSphereMap}},
 };
 
 const StageArt kStampedeArt[NUM_AREAS] = {
-    {{kTown, kGlobal, kNoModel}, {kSphereMap36}, {STAMPEDE_SPRITES},
-     {SKELETON_TYPE_VARKO, SKELETON_TYPE_KANGACOW, -1}, ":terrain:town_stampede.ter",
+    {{kTown, kGlobal, kNoModel},
+     {kSphereMap36},
+     {STAMPEDE_SPRITES},
+     {SKELETON_TYPE_VARKO, SKELETON_TYPE_KANGACOW, -1},
+     ":terrain:town_stampede.ter",
      {kSphereMap31, kSphereMap36, kNoSphereMap}},
-    {{kSwamp, kGlobal, kNoModel}, {kSphereMap36}, {STAMPEDE_SPRITES},
-     {SKELETON_TYPE_VARKO, SKELETON_TYPE_KANGAREX, -1}, ":terrain:swamp_stampede.ter",
+    {{kSwamp, kGlobal, kNoModel},
+     {kSphereMap36},
+     {STAMPEDE_SPRITES},
+     {SKELETON_TYPE_VARKO, SKELETON_TYPE_KANGAREX, -1},
+     ":terrain:swamp_stampede.ter",
      {kSphereMap31, kSphereMap36, kNoSphereMap}},
 };
 
 const StageArt kTargetPracticeArt[NUM_AREAS] = {
-    {{kGlobal, kTargets, kNoModel}, {kNoSphereMap}, {AIMING_SPRITES},
-     {SKELETON_TYPE_KANGACOW, SKELETON_TYPE_SHORTY, -1}, nullptr, {TARGET_SPHERE_MAPS}},
-    {{kGlobal, kTargets, kNoModel}, {kNoSphereMap}, {AIMING_SPRITES},
-     {SKELETON_TYPE_FROGMAN, SKELETON_TYPE_TREMORGHOST, -1}, nullptr, {TARGET_SPHERE_MAPS}},
+    {{kGlobal, kTargets, kNoModel},
+     {kNoSphereMap},
+     {AIMING_SPRITES},
+     {SKELETON_TYPE_KANGACOW, SKELETON_TYPE_SHORTY, -1},
+     nullptr,
+     {TARGET_SPHERE_MAPS}},
+    {{kGlobal, kTargets, kNoModel},
+     {kNoSphereMap},
+     {AIMING_SPRITES},
+     {SKELETON_TYPE_FROGMAN, SKELETON_TYPE_TREMORGHOST, -1},
+     nullptr,
+     {TARGET_SPHERE_MAPS}},
 };
 
 FSSpec DataFileSpec(const char* path) {
@@ -140,4 +170,6 @@ void LoadDuelArt() {
 
 void LoadShootoutArt() { LoadStageArt(kShootoutArt[AreaOfStage("LoadShootoutArt", {1, 7})]); }
 void LoadStampedeArt() { LoadStageArt(kStampedeArt[AreaOfStage("LoadStampedeArt", {3, 9})]); }
-void LoadTargetPracticeArt() { LoadStageArt(kTargetPracticeArt[AreaOfStage("LoadTargetPracticeArt", {5, 11})]); }
+void LoadTargetPracticeArt() {
+  LoadStageArt(kTargetPracticeArt[AreaOfStage("LoadTargetPracticeArt", {5, 11})]);
+}

@@ -75,9 +75,8 @@ void PlayDuelAttempt(int pair, int32_t savedScore) {
 // costs a life even when the player then left the game.
 void PlayStageAttempt(int pair, int32_t savedScore) {
   static void (*const* const kStagePlayers[NUM_PAIRS])() = {
-      &gGameEntryPoints.playShootout,       &gGameEntryPoints.playStampede,
-      &gGameEntryPoints.playTargetPractice, &gGameEntryPoints.playShootout,
-      &gGameEntryPoints.playStampede,       &gGameEntryPoints.playTargetPractice,
+      &gGameEntryPoints.playShootout, &gGameEntryPoints.playStampede, &gGameEntryPoints.playTargetPractice,
+      &gGameEntryPoints.playShootout, &gGameEntryPoints.playStampede, &gGameEntryPoints.playTargetPractice,
   };
   const bool wonBefore = IsStageWon(pair);
   BeginAttempt();
@@ -95,8 +94,8 @@ void PlayStageAttempt(int pair, int32_t savedScore) {
 }  // namespace
 
 const GameEntryPoints kRealEntryPoints = {
-    ShowLogo, ShowMainMenu, DoBigBoard, PlayDuel, PlayShootout, PlayStampede, PlayTargetPractice,
-    ShowEndOfGame,
+    ShowLogo,     ShowMainMenu, DoBigBoard,         PlayDuel,
+    PlayShootout, PlayStampede, PlayTargetPractice, ShowEndOfGame,
 };
 GameEntryPoints gGameEntryPoints = kRealEntryPoints;
 

@@ -8,8 +8,8 @@ namespace {
 
 // Indexed by ScreenTag, in its declaration order.
 constexpr const char* kScreenTagNames[] = {
-    "boot", "picture", "main-menu", "big-board", "duel",       "shootout",
-    "stampede", "target-practice", "pause", "high-scores", "fade",
+    "boot",     "picture",         "main-menu", "big-board",   "duel", "shootout",
+    "stampede", "target-practice", "pause",     "high-scores", "fade",
 };
 static_assert(std::size(kScreenTagNames) == NUM_SCREEN_TAGS);
 

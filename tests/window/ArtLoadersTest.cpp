@@ -66,7 +66,8 @@ TEST(ArtLoaders, EachStageLoadsItsArt) {
     for (int slot = 0; slot < 4; slot++)
       EXPECT_EQ(gKM3DContainers[slot] != nullptr, c.modelGroups.count(slot) == 1) << "model group " << slot;
     for (int group = 0; group < NUM_SPRITE_GROUPS; group++)
-      EXPECT_EQ(gNumSpritesInGroupList[group] > 0, c.spriteGroups.count(group) == 1) << "sprite group " << group;
+      EXPECT_EQ(gNumSpritesInGroupList[group] > 0, c.spriteGroups.count(group) == 1)
+          << "sprite group " << group;
     for (int type = 0; type < MAX_SKELETON_TYPES; type++)
       EXPECT_EQ(gSkeletonDefs[type] != nullptr, c.skeletons.count(type) == 1) << "skeleton " << type;
     EXPECT_EQ(gTerrainHeights != nullptr, c.terrain);
