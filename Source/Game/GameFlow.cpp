@@ -1,6 +1,7 @@
 // The game-progress globals, the outer loop and the stage loop, and the stage lines.
 #include "Game/GameFlow.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -107,7 +108,8 @@ void SetDuelWon(int pair) { gDuelsWonMask |= uint8_t(1 << pair); }
 void SetStageWon(int pair) { gStagesWonMask |= uint8_t(1 << pair); }
 
 int GetCompletionPercent(uint8_t duelsMask, uint8_t stagesMask) {
-  int count = __builtin_popcount(duelsMask & kAllPairsMask) + __builtin_popcount(stagesMask & kAllPairsMask);
+  int count = std::popcount(unsigned(duelsMask & kAllPairsMask)) +
+              std::popcount(unsigned(stagesMask & kAllPairsMask));
   return int(std::roundf(float(count) * 100.0f / 12.0f));
 }
 
