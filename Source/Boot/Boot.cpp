@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "System/GameMain.h"
+#include "Game/GameMain.h"
 #include "System/MessageBox.h"
 #include "System/Prefs.h"
 #include "Time/Process.h"

@@ -57,6 +57,9 @@ struct ModeLoopType {
   void (*cleanup)();
 };
 void RunModeLoop(const ModeLoopType& mode);
+// One frame of RunModeLoop's loop; false when the loop ends (gGameOver, or the completion countdown
+// has run out). The set-up before the loop and the fade and cleanup after it are RunModeLoop's.
+bool RunModeFrame(const ModeLoopType& mode);
 
 // ---- Run seed and stage lines ----
 extern uint32_t gRunSeed;
@@ -84,3 +87,25 @@ extern const GameEntryPoints kRealEntryPoints;
 void RunOneGame();
 // The stage loop alone, for a game whose progress is already set.
 void RunStageLoop();
+// The start-of-game reset: unless gResumingSavedGame, a new game's score, lives, coins and masks;
+// always the player's start and place back at the origin (the stage's set-up places them).
+void ResetForNewGame();
+// A new game started directly at `stageNum` (0..11): the start-of-game reset, then that one stage (the
+// duel of an even stage; for an odd one the stage behind the duel, without the duel) with the stage
+// loop's bookkeeping and its stage line. Used by the command line's warp; the caller quits after it.
+void RunWarpStage(int stageNum);
+
+// ---- Stage lines ----
+// Whenever a duel or a stage ends, one line goes to standard output:
+//   stage <n> <mode> <won|lost|unwon> score <s> lives <l> frames <f> state <16 hex digits>
+// with the score and lives after the stage loop's bookkeeping for that attempt, the frames of
+// gStageFrameCount and the state hash the mode's frame loop recorded when it ended.
+enum class StageResult { Won, Lost, Unwon };
+// "duel", "shootout", "stampede" or "target-practice" for a stage number 0..11; "unknown" otherwise.
+const char* StageModeName(int stageNum);
+// Writes the line (with its newline) into `buffer`; returns what snprintf returns.
+int FormatStageLine(char* buffer, unsigned long size, int stageNum, StageResult result, int32_t score,
+                    int lives, int32_t frames, uint64_t state);
+// RunModeLoop calls this when a mode's frame loop ends, before the fade and the cleanup empty the
+// object list. A stage that never called it (a test double) is reported with the state at its end.
+void RecordStageEndState();

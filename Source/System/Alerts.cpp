@@ -8,6 +8,9 @@
 #include "3D/KM3D/KM3D.h"
 #include "3D/OGL_Support/OGL_Support.h"
 #include "3D/Sprites/Sprites.h"
+#include "Input/Input.h"
+#include "Objects/Objects.h"
+#include "System/GameSound.h"
 #include "System/MessageBox.h"
 #include "System/Prefs.h"
 #include "Time/Process.h"
@@ -72,14 +75,16 @@ static void CleanupAndQuitWithStatus(int exitStatus) {
   static bool tornDown = false;
   if (!tornDown) {
     tornDown = true;
-    // As their modules arrive: DeleteAllObjects and ShutdownSound; then FlushInput below. Model and
-    // sprite groups go before the view and the context, whose textures they free.
+    // Model and sprite groups go before the view and the context, whose textures they free.
+    DeleteAllObjects();
     DisposeAllKM3DContainers();
     DisposeAllSpriteGroups();
     if (gGameViewInfoPtr) OGL_DisposeWindowSetup();
     OGL_DisposeDrawContext();
+    ShutdownSound();
   }
 
+  FlushInput();
   SavePrefs();
   ExitToShellWithStatus(exitStatus);
 }

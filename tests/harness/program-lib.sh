@@ -23,6 +23,20 @@ add_probe_file() {
   printf 'KM3D\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\013' > "$GAME_DIR/Data/Skeletons/Bandito.km3d"
 }
 
+# The generated Data folder beside the game binary, linked in folder by folder. System is a real folder,
+# so a test can change the controller database without touching the build's copy.
+add_game_data() {
+  local source_data
+  source_data=$(cd "$(dirname "$GAME_BINARY")" && pwd)/Data
+  [[ -d $source_data/sprites ]] || fail "no generated Data folder beside $GAME_BINARY"
+  mkdir -p "$GAME_DIR/Data/System"
+  local entry
+  for entry in "$source_data"/*; do
+    [[ $(basename "$entry") == System ]] && continue
+    ln -s "$entry" "$GAME_DIR/Data/$(basename "$entry")"
+  done
+}
+
 add_controller_db() {
   mkdir -p "$GAME_DIR/Data/System"
   printf '# no mappings\n' > "$GAME_DIR/Data/System/gamecontrollerdb.txt"

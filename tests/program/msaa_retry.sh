@@ -3,7 +3,7 @@
 # one line on standard output, a window without multisampling, and the preference saved back as off.
 source "$(dirname "$0")/../harness/program-lib.sh"
 install_game
-add_probe_file
+add_game_data
 add_controller_db
 
 prefs_dir="$XDG_CONFIG_HOME/VarkoDustmere"

@@ -4,7 +4,7 @@
 # a termination signal).
 source "$(dirname "$0")/../harness/program-lib.sh"
 install_game
-add_probe_file
+add_game_data
 add_controller_db
 
 start_game
