@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Game/RunOptions.h"
+#include "Play/Play.h"
 #include "System/GameMain.h"
 #include "System/MessageBox.h"
 #include "System/Prefs.h"
@@ -87,6 +89,10 @@ static void CreateGameWindow() {
     SDL_GetDisplayUsableBounds(display, &usable);
     int width, height;
     ComputeWindowSize(usable.w, usable.h, &width, &height);
+    if (gRunOptions.windowWidth > 0) {
+      width = gRunOptions.windowWidth;
+      height = gRunOptions.windowHeight;
+    }
 
     gWindow = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_UNDEFINED_DISPLAY(display),
                                SDL_WINDOWPOS_UNDEFINED_DISPLAY(display), width, height,
@@ -134,7 +140,8 @@ void MoveToPreferredDisplay() {
 }
 
 void SetFullscreenMode(bool enforceDisplayPref) {
-  if (gPrefs.fullscreen) {
+  // A window size from the command line keeps the window at that size, whatever the preference.
+  if (gPrefs.fullscreen && gRunOptions.windowWidth <= 0) {
     if (enforceDisplayPref && SDL_GetWindowDisplayIndex(gWindow) != gPrefs.displayNum) {
       SDL_SetWindowFullscreen(gWindow, 0);
       MoveToPreferredDisplay();
@@ -147,7 +154,9 @@ void SetFullscreenMode(bool enforceDisplayPref) {
 }
 
 int RunProgram(int argc, char** argv) {
-  int status = 0;
+  int status = StartRunFromCommandLine(argc, argv);
+  if (status >= 0) return status;
+  status = 0;
   std::string message;
 
   try {
@@ -163,6 +172,7 @@ int RunProgram(int argc, char** argv) {
     message = "unknown";
   }
 
+  FinishRun();
   KestoShutdown();
   if (gWindow) {
     SDL_DestroyWindow(gWindow);
