@@ -64,7 +64,8 @@ bool ParseWindowSize(const char* text, int32_t* width, int32_t* height) {
   if (!x) return false;
   std::string w(text, x - text);
   unsigned long long wv, hv;
-  if (!ParseUnsigned(w.c_str(), kMaxWindowSide, &wv) || !ParseUnsigned(x + 1, kMaxWindowSide, &hv)) return false;
+  if (!ParseUnsigned(w.c_str(), kMaxWindowSide, &wv) || !ParseUnsigned(x + 1, kMaxWindowSide, &hv))
+    return false;
   if (wv < kMinWindowSide || hv < kMinWindowSide) return false;
   *width = int32_t(wv);
   *height = int32_t(hv);
@@ -90,7 +91,8 @@ CommandLineVerdict ParseCommandLine(int argc, const char* const* argv, RunOption
     const std::string option = argv[i] ? argv[i] : "";
     if (option == "--help" || option == "-h") return CommandLineVerdict::Help;
 
-    static const char* const kWithValue[] = {"--warp", "--seed", "--window", "--record", "--replay", "--timedemo"};
+    static const char* const kWithValue[] = {"--warp",   "--seed",   "--window",
+                                             "--record", "--replay", "--timedemo"};
     static const char* const kFlags[] = {"--autoplay", "--unpaced"};
     bool takesValue = false, known = false;
     for (const char* name : kWithValue) known |= takesValue |= option == name;

@@ -71,10 +71,8 @@ int StartRunFromCommandLine(int argc, char** argv) {
       std::fputs(CommandLineHelp(), stdout);
       std::fflush(stdout);
       return 0;
-    case CommandLineVerdict::Error:
-      return Fail(error);
-    case CommandLineVerdict::Run:
-      break;
+    case CommandLineVerdict::Error: return Fail(error);
+    case CommandLineVerdict::Run: break;
   }
 
   gPlay = PlayRun();

@@ -40,7 +40,9 @@ void PutFloat(std::vector<uint8_t>* out, float f) {
   Put32(out, bits);
 }
 uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t Get32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 void WriteHeader(const RecordHeader& h, uint8_t out[kRecordHeaderSize]) {
   std::vector<uint8_t> bytes(kRecordMagic, kRecordMagic + 8);
@@ -55,7 +57,9 @@ void WriteHeader(const RecordHeader& h, uint8_t out[kRecordHeaderSize]) {
   std::memcpy(out, bytes.data(), kRecordHeaderSize);
 }
 
-std::string Plural(uint64_t n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); }
+std::string Plural(uint64_t n, const char* what) {
+  return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
 
 }  // namespace
 
@@ -224,8 +228,8 @@ bool ParseRecording(const uint8_t* data, size_t size, Recording* out, std::strin
   }
   const uint16_t version = Get16(data + 8);
   if (version != kRecordVersion || Get16(data + 10) != kRecordHeaderSize) {
-    *why = "it was made by another version of the game (format " + std::to_string(version) + ", this one reads " +
-           std::to_string(kRecordVersion) + ")";
+    *why = "it was made by another version of the game (format " + std::to_string(version) +
+           ", this one reads " + std::to_string(kRecordVersion) + ")";
     return false;
   }
   RecordHeader h;
@@ -238,7 +242,8 @@ bool ParseRecording(const uint8_t* data, size_t size, Recording* out, std::strin
 
   const uint64_t expected = uint64_t(kRecordHeaderSize) + h.dataLength + kRecordTrailerSize;
   if (expected != size) {
-    *why = "its length check fails (" + Plural(size, "byte") + ", the header says " + std::to_string(expected) + ")";
+    *why = "its length check fails (" + Plural(size, "byte") + ", the header says " +
+           std::to_string(expected) + ")";
     return false;
   }
   const uint8_t* trailer = data + kRecordHeaderSize + h.dataLength;
@@ -263,7 +268,8 @@ bool ParseRecording(const uint8_t* data, size_t size, Recording* out, std::strin
   const bool noSize = h.windowWidth == 0 && h.windowHeight == 0;
   if (!noSize && (h.windowWidth < 1 || h.windowWidth > kMaxWindowSide || h.windowHeight < 1 ||
                   h.windowHeight > kMaxWindowSide)) {
-    *why = "its window size " + std::to_string(h.windowWidth) + "x" + std::to_string(h.windowHeight) + " is impossible";
+    *why = "its window size " + std::to_string(h.windowWidth) + "x" + std::to_string(h.windowHeight) +
+           " is impossible";
     return false;
   }
 
@@ -377,7 +383,8 @@ void RecordWriter::FrameUsed(const InputFrame& frame) {
 }
 
 void RecordWriter::FlushBlock() {
-  if (!block_.empty() && std::fwrite(block_.data(), 1, block_.size(), file_) != block_.size()) writeFailed_ = true;
+  if (!block_.empty() && std::fwrite(block_.data(), 1, block_.size(), file_) != block_.size())
+    writeFailed_ = true;
   block_.clear();
 }
 
@@ -395,7 +402,8 @@ bool RecordWriter::Finish(std::string* error) {
   Put32(&trailer, checksum);
   trailer.insert(trailer.end(), kRecordEndMagic, kRecordEndMagic + 4);
   ok = ok && std::fwrite(trailer.data(), 1, trailer.size(), file_) == trailer.size();
-  ok = ok && std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(header, 1, sizeof(header), file_) == sizeof(header);
+  ok = ok && std::fseek(file_, 0, SEEK_SET) == 0 &&
+       std::fwrite(header, 1, sizeof(header), file_) == sizeof(header);
   ok = std::fclose(file_) == 0 && ok;
   file_ = nullptr;
   if (!ok) *error = "Couldn't finish the recording \"" + path_.string() + "\" (a write failed)";
