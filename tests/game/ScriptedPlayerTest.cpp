@@ -48,9 +48,9 @@ class ListPlayer : public ScreenPlayer {
 class ScriptedPlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // A 1280 x 960 drawable in a 640 x 480 window: two pixels a point, the logical space 640 wide.
-    gWindowWidth = 1280;
-    gWindowHeight = 960;
+    // No window: a 640 x 480 drawable, one pixel a point, the logical space 640 wide.
+    gWindowWidth = 640;
+    gWindowHeight = 480;
     gLogicalWidth = 640;
     gLogicalHeight = 480;
     gScreenTag = ScreenTag::Duel;
@@ -74,7 +74,6 @@ TEST_F(ScriptedPlayerTest, HelpersFillWholeFramesInOrder) {
   };
   ScriptedPlayer player;
   player.SetScreenPlayer(ScreenTag::Duel, &list);
-  // Logical (150, 140) on this window: drawable (300, 280) = window point (150, 140).
   const std::vector<std::string> expected = {
       "@0,0",     "k40 @0,0",    "@150,140",     "@150,140",     "b1 @150,140", "@150,140",
       "@150,140", "k4 @150,140", "@150,140 'o'", "@150,140 'k'", "@150,140",    "@150,140",
