@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Game/GameMain.h"
+#include "Game/RunOptions.h"
+#include "Play/Play.h"
 #include "System/MessageBox.h"
 #include "System/Prefs.h"
 #include "Time/Process.h"
@@ -90,6 +92,10 @@ static void CreateGameWindow() {
     SDL_GetDisplayUsableBounds(display, &usable);
     int width, height;
     ComputeWindowSize(usable.w, usable.h, &width, &height);
+    if (gRunOptions.windowWidth > 0) {
+      width = gRunOptions.windowWidth;
+      height = gRunOptions.windowHeight;
+    }
 
     gWindow = SDL_CreateWindow(
         kWindowTitle, SDL_WINDOWPOS_UNDEFINED_DISPLAY(display), SDL_WINDOWPOS_UNDEFINED_DISPLAY(display),
@@ -137,7 +143,8 @@ void MoveToPreferredDisplay() {
 }
 
 void SetFullscreenMode(bool enforceDisplayPref) {
-  if (gPrefs.fullscreen) {
+  // A window size from the command line keeps the window at that size, whatever the preference.
+  if (gPrefs.fullscreen && gRunOptions.windowWidth <= 0) {
     if (enforceDisplayPref && SDL_GetWindowDisplayIndex(gWindow) != ChooseDisplay()) {
       SDL_SetWindowFullscreen(gWindow, 0);
       MoveToPreferredDisplay();
@@ -168,6 +175,7 @@ int RunToExitStatus(const std::function<void()>& body) {
     message = kUnknownError;
   }
 
+  FinishRun();
   KestoShutdown();
   if (gWindow) {
     SDL_DestroyWindow(gWindow);
@@ -183,6 +191,8 @@ int RunToExitStatus(const std::function<void()>& body) {
 }
 
 int RunProgram(int argc, char** argv) {
+  // Options that end the run before it starts (--help, a bad option) give their own status.
+  if (int status = StartRunFromCommandLine(argc, argv); status >= 0) return status;
   return RunToExitStatus([&] {
     Boot(argc, argv);
     GameMain();

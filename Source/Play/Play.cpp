@@ -1,0 +1,147 @@
+#include "Play/Play.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "3D/OGL_Support/OGL_Support.h"
+#include "Boot/Boot.h"
+#include "Game/RunOptions.h"
+#include "Input/InputFrame.h"
+#include "Play/CommandLine.h"
+#include "Play/RecordFile.h"
+#include "Play/ScriptedPlayer.h"
+#include "System/FrameTiming.h"
+#include "Time/Time.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The recorder, told the window's size while start-up settles it.
+class RecordingObserver : public InputObserver {
+ public:
+  RecordWriter writer;
+  void FrameUsed(const InputFrame& frame) override {
+    if (gWindow && writer.FrameCount() < uint32_t(kWindowSettleFrames)) {
+      int w = 0, h = 0;
+      SDL_GetWindowSize(gWindow, &w, &h);
+      writer.SetWindowSize(w, h);
+    }
+    writer.FrameUsed(frame);
+  }
+};
+
+// A replay that notes when its first frame was taken, for the timedemo's figures.
+class TimedReplay : public InputSource {
+ public:
+  explicit TimedReplay(Recording recording) : replay(std::move(recording)) {}
+  void SupplyFrame(InputFrame* frame) override {
+    if (replay.FramesSupplied() == 0) firstFrame = Clock::now();
+    replay.SupplyFrame(frame);
+  }
+  ReplaySource replay;
+  Clock::time_point firstFrame;
+};
+
+struct PlayRun {
+  bool started = false;
+  bool timedemo = false;
+  std::unique_ptr<ScriptedPlayer> scripted;
+  std::unique_ptr<TimedReplay> replay;
+  std::unique_ptr<RecordingObserver> recorder;
+};
+PlayRun gPlay;
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "VarkoDustmere: %s\n", message.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int StartRunFromCommandLine(int argc, char** argv) {
+  PlayOptions play;
+  std::string error;
+  switch (ParseCommandLine(argc, argv, &gRunOptions, &play, &error)) {
+    case CommandLineVerdict::Help:
+      std::fputs(CommandLineHelp(), stdout);
+      std::fflush(stdout);
+      return 0;
+    case CommandLineVerdict::Error: return Fail(error);
+    case CommandLineVerdict::Run: break;
+  }
+
+  gPlay = PlayRun();
+  if (!play.replayPath.empty()) {
+    Recording recording;
+    if (!LoadRecording(play.replayPath, &recording, &error)) return Fail(error);
+    const RecordHeader& h = recording.header;
+    gRunOptions.warpStage = h.start;
+    gRunOptions.haveSeed = true;
+    gRunOptions.seed = h.seed;
+    gRunOptions.windowWidth = h.windowWidth;
+    gRunOptions.windowHeight = h.windowHeight;
+    gPlay.replay = std::make_unique<TimedReplay>(std::move(recording));
+    gPlay.timedemo = play.timedemo;
+  } else if (play.autoplay) {
+    gPlay.scripted = std::make_unique<ScriptedPlayer>();
+    if (!gRunOptions.haveSeed) {
+      gRunOptions.haveSeed = true;
+      gRunOptions.seed = kAutoplaySeed;
+    }
+  }
+
+  if (!play.recordPath.empty()) {
+    // The recording must carry the seed the run really uses: fix the calendar seed here.
+    if (!gRunOptions.haveSeed) {
+      gRunOptions.haveSeed = true;
+      gRunOptions.seed = GetDateTime(nullptr);
+    }
+    gPlay.recorder = std::make_unique<RecordingObserver>();
+    if (!gPlay.recorder->writer.Open(play.recordPath, gRunOptions.seed, gRunOptions.warpStage, &error)) {
+      gPlay = PlayRun();
+      return Fail(error);
+    }
+    if (gRunOptions.windowWidth > 0)
+      gPlay.recorder->writer.SetWindowSize(gRunOptions.windowWidth, gRunOptions.windowHeight);
+  }
+
+  // Every run that is scripted, replayed or recorded steps 1/60 s a frame, so that it replays exactly.
+  if (gPlay.scripted || gPlay.replay || gPlay.recorder) {
+    gRunOptions.fixedStep = true;
+    SetFixedFrameDuration(1.0f / 60.0f);
+  }
+  if (gPlay.timedemo) gRunOptions.unpaced = true;
+  if (gRunOptions.unpaced) OGL_SetFrameLimiter(false);
+
+  if (gPlay.replay) SetInputSource(gPlay.replay.get());
+  if (gPlay.scripted) SetInputSource(gPlay.scripted.get());
+  if (gPlay.recorder) SetInputObserver(gPlay.recorder.get());
+  gPlay.started = true;
+  return -1;
+}
+
+void FinishRun() {
+  if (!gPlay.started) return;
+  const Clock::time_point end = Clock::now();
+  SetInputSource(nullptr);
+  SetInputObserver(nullptr);
+  if (gRunOptions.fixedStep) SetFixedFrameDuration(0);
+
+  if (gPlay.recorder) {
+    std::string error;
+    if (!gPlay.recorder->writer.Finish(&error)) std::fprintf(stderr, "VarkoDustmere: %s\n", error.c_str());
+  }
+  if (gPlay.timedemo) {
+    const uint32_t frames = gPlay.replay->replay.FramesSupplied();
+    double seconds = frames ? std::chrono::duration<double>(end - gPlay.replay->firstFrame).count() : 0.0;
+    double fps = seconds > 0 ? frames / seconds : 0.0;
+    std::printf("timedemo %u frames %.3f s %.1f fps\n", frames, seconds, fps);
+    std::fflush(stdout);
+  }
+  gPlay = PlayRun();
+}

@@ -1,0 +1,139 @@
+#include "Play/ScriptedPlayer.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
+#include "3D/OGL_Support/OGL_Support.h"
+#include "Boot/Boot.h"
+
+namespace {
+
+// Pictures (the title, the credits, the win and lose pictures): Return for one frame, after a frame
+// with it up. A picture that is still showing a second later gets another press, so a press that
+// landed in a fade or a flush is not the end of the run.
+class PicturePlayer : public ScreenPlayer {
+ public:
+  void ScreenStarted(ScriptedPlayer&) override { framesSincePress_ = kRepressFrames; }
+  void PlayFrame(ScriptedPlayer& player) override {
+    if (++framesSincePress_ < kRepressFrames) return;
+    framesSincePress_ = 0;
+    player.PressKey(SDL_SCANCODE_RETURN);
+  }
+
+ private:
+  static constexpr int kRepressFrames = 60;
+  int framesSincePress_ = 0;
+};
+
+PicturePlayer gPicturePlayer;
+
+// One row per screen; later screens and modes fill in their players here.
+struct DefaultPlayerRow {
+  ScreenTag tag;
+  ScreenPlayer* player;
+};
+const DefaultPlayerRow kDefaultPlayers[] = {
+    {ScreenTag::Boot, nullptr},     {ScreenTag::Picture, &gPicturePlayer},
+    {ScreenTag::MainMenu, nullptr}, {ScreenTag::BigBoard, nullptr},
+    {ScreenTag::Duel, nullptr},     {ScreenTag::Shootout, nullptr},
+    {ScreenTag::Stampede, nullptr}, {ScreenTag::TargetPractice, nullptr},
+    {ScreenTag::Pause, nullptr},    {ScreenTag::HighScores, nullptr},
+    {ScreenTag::Fade, nullptr},
+};
+static_assert(std::size(kDefaultPlayers) == NUM_SCREEN_TAGS);
+
+}  // namespace
+
+ScreenPlayer* DefaultScreenPlayer(ScreenTag tag) {
+  for (const DefaultPlayerRow& row : kDefaultPlayers)
+    if (row.tag == tag) return row.player;
+  return nullptr;
+}
+
+ScriptedPlayer::ScriptedPlayer() {
+  for (int i = 0; i < NUM_SCREEN_TAGS; i++) players_[i] = DefaultScreenPlayer(ScreenTag(i));
+}
+
+void ScriptedPlayer::SetScreenPlayer(ScreenTag tag, ScreenPlayer* player) { players_[int(tag)] = player; }
+
+void ScriptedPlayer::LogicalToWindowPoint(float logicalX, float logicalY, int32_t* x, int32_t* y) {
+  OGLPoint2D drawable = LogicalToDrawable({logicalX, logicalY});
+  int windowW = gWindowWidth, windowH = gWindowHeight;
+  if (gWindow) SDL_GetWindowSize(gWindow, &windowW, &windowH);
+  // Window points to drawable pixels is the input module's scale (drawable / window size).
+  float scaleX = windowW > 0 && gWindowWidth > 0 ? float(gWindowWidth) / float(windowW) : 1.0f;
+  float scaleY = windowH > 0 && gWindowHeight > 0 ? float(gWindowHeight) / float(windowH) : 1.0f;
+  *x = int32_t(std::floor(drawable.x / scaleX));
+  *y = int32_t(std::floor(drawable.y / scaleY));
+}
+
+void ScriptedPlayer::PutCursorAt(float logicalX, float logicalY) {
+  LogicalToWindowPoint(logicalX, logicalY, &cursorX_, &cursorY_);
+}
+
+void ScriptedPlayer::Click(float logicalX, float logicalY, int button) {
+  PutCursorAt(logicalX, logicalY);
+  queue_.push_back(EmptyStep());  // the frame that moves the cursor
+  queue_.push_back(EmptyStep());  // one more for the hover
+  Step down = EmptyStep();
+  down.buttons = 1u << (button - 1);
+  queue_.push_back(down);
+  queue_.push_back(EmptyStep());
+}
+
+void ScriptedPlayer::PressKey(int scancode) {
+  if (scancode <= 0 || scancode >= INPUT_NUM_SCANCODES) return;
+  Step up = EmptyStep();
+  up.keyUp = uint16_t(scancode + 1);
+  queue_.push_back(up);
+  Step down = EmptyStep();
+  down.keys[0] = uint16_t(scancode + 1);
+  queue_.push_back(down);
+}
+
+void ScriptedPlayer::TypeText(const char* text) {
+  for (; text && *text; text++) {
+    Step step = EmptyStep();
+    step.text[0] = *text;
+    queue_.push_back(step);
+  }
+}
+
+void ScriptedPlayer::Wait(int frames) {
+  for (int i = 0; i < frames; i++) queue_.push_back(EmptyStep());
+}
+
+void ScriptedPlayer::HoldKey(int scancode, bool down) {
+  if (scancode > 0 && scancode < INPUT_NUM_SCANCODES) held_[scancode] = down;
+}
+
+void ScriptedPlayer::SupplyFrame(InputFrame* frame) {
+  if (!started_ || gScreenTag != screen_) {
+    started_ = true;
+    screen_ = gScreenTag;
+    framesOnScreen_ = 0;
+    queue_.clear();  // what was meant for the last screen would land on this one
+    if (ScreenPlayer* player = players_[int(screen_)]) player->ScreenStarted(*this);
+  } else {
+    framesOnScreen_++;
+  }
+
+  if (queue_.empty())
+    if (ScreenPlayer* player = players_[int(screen_)]) player->PlayFrame(*this);
+
+  for (int sc = 0; sc < INPUT_NUM_SCANCODES; sc++) frame->keys[sc] = held_[sc];
+  frame->cursorX = cursorX_;
+  frame->cursorY = cursorY_;
+  if (queue_.empty()) return;
+
+  const Step step = queue_.front();
+  queue_.pop_front();
+  for (uint16_t key : step.keys)
+    if (key) frame->keys[key - 1] = 1;
+  if (step.keyUp) frame->keys[step.keyUp - 1] = 0;
+  frame->mouseButtons = step.buttons;
+  std::memcpy(frame->text, step.text, sizeof(step.text));
+}
