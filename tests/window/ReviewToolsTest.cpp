@@ -30,6 +30,7 @@ void CutInHalf(const fs::path& file) { fs::resize_file(file, fs::file_size(file)
 TEST(ReviewTools, DamagedDataEndsWithTheGamesMessageAndStatusOne) {
   ASSERT_FALSE(DataDir().empty());
   TempDir dir;
+  fs::create_directories(dir / "Data");
   fs::copy(DataDir() / "terrain", dir / "Data/terrain", fs::copy_options::recursive);
   for (const fs::directory_entry& entry : fs::directory_iterator(dir / "Data/terrain"))
     if (entry.path().extension() == ".rsrc") CutInHalf(entry.path());

@@ -195,12 +195,17 @@ TEST_F(SkeletonLoad, DamagedForksStopWithTheLoadersMessage) {
   struct Case {
     const char* what;
     std::function<void(std::string&)> damage;
+    const char* message;
   } cases[] = {
-      {"cut in half", [](std::string& f) { f.resize(f.size() / 2); }},
+      // The map cannot be read at all: the fork does not open.
+      {"cut in half", [](std::string& f) { f.resize(f.size() / 2); },
+       "System Error -199 opening Skel Rez file"},
+      // The map still reads, but its entries point at resources that are not there.
       {"50 bytes of the map flipped",
        [&](std::string& f) {
          for (size_t i = mapStart + 22; i < mapStart + 72 && i < f.size(); i++) f[i] = char(~f[i]);
-       }},
+       },
+       "ReadDataFromSkeletonFile:"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -211,7 +216,8 @@ TEST_F(SkeletonLoad, DamagedForksStopWithTheLoadersMessage) {
     c.damage(fork);
     testing_support::WriteFile(dir.Path() / "Skeletons/varko.skeleton.rsrc", fork);
     gDataSpec = HostPathToFSSpec(dir.Path() / "Skeletons");
-    EXPECT_EQ(FatalMessageOf([] { LoadASkeleton(0); }), "System Error -199 opening Skel Rez file");
+    const std::string message = FatalMessageOf([] { LoadASkeleton(0); });
+    EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
     DisposeAllKM3DContainers();
     EXPECT_EQ(gSkeletonDefs[0], nullptr);
     EXPECT_EQ(gLivePointerCount, livePointers);
