@@ -64,10 +64,11 @@ bool Inside(const Box& b, float x, float y) { return x >= b.x0 && x < b.x1 && y 
 bool Overlap(const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
 
 TEST(ScreenLayout, PosterWordsLieWhereTheBoardLeavesThemVisible) {
-  Image sprites[8];
+  Image sprites[8], lit[6];
   Box drawn[8];
   for (int i = 0; i < 8; i++) {
     sprites[i] = BoardSprite(2 * i);
+    if (i < 6) lit[i] = BoardSprite(2 * i + 1);
     ASSERT_GT(sprites[i].width, 0) << "item " << i;
     drawn[i] = DrawnRect(layout::kBoardItems[i], sprites[i]);
   }
@@ -87,8 +88,8 @@ TEST(ScreenLayout, PosterWordsLieWhereTheBoardLeavesThemVisible) {
       for (float py = words.box.y0;; py = std::min(py + 2, words.box.y1)) {
         for (float px = words.box.x0;; px = std::min(px + 2, words.box.x1)) {
           // On the poster's paper, in both of its frames.
-          for (int lit = 0; lit < 2; lit++) {
-            const Image& image = lit ? BoardSprite(2 * i + 1) : poster;
+          for (const Image* frame : {&sprites[i], &lit[i]}) {
+            const Image& image = *frame;
             ASSERT_EQ(image.Pixel(std::min(int(px), image.width - 1), std::min(int(py), image.height - 1))[3],
                       255)
                 << "off the paper at " << px << ", " << py;
