@@ -1,7 +1,8 @@
 // Review sheets for the 2D art: SpriteSheet <Data folder> <output folder>.
 // Reads every sprite back from the written PNG files and lays each group out on a checkerboard, one
 // labelled sheet per group, then composes the screens the way the game places the pieces (duel bar,
-// infobar panels, pause menu, big board, menu text) so their layout can be checked by eye.
+// infobar panels, pause menu, big board, menu text) so their layout can be checked by eye; the big
+// board, the score table and the end pictures also at 16:9, under <output folder>/screens.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "System/SpriteNames.h"
+#include "content/ScreenLayout.h"
 #include "formats/PngWriter.h"
 #include "kits/Canvas.h"
 #include "kits/Font.h"
@@ -124,12 +126,18 @@ void GroupSheet(int group, const fs::path& out) {
 
 constexpr float kZoom = 1.6f;
 
+// A window of the given aspect: the logical 640 x 480 screen in its middle, 480 units high, with
+// margins on both sides when wider than 4:3 (as the game's 2D projection does).
 struct Screen {
-  Canvas c{int(640 * kZoom), int(480 * kZoom)};
+  explicit Screen(float aspect = 4.f / 3.f)
+      : margin((480 * std::max(aspect, 4.f / 3.f) - 640) / 2),
+        c(int(std::lround((640 + 2 * margin) * kZoom)), int(480 * kZoom), Rgb(0, 0, 0, 1)) {}
+  float margin;  // logical units left of the 640-wide screen
+  Canvas c;
   void TopLeft(int group, int n, float x, float y, float width, float opacity = 1, Rgba tint = Rgb(1, 1, 1)) {
     const Canvas& s = Sprite(group, n);
     float h = width * float(s.Height()) / float(s.Width());
-    Blit(c, s, x * kZoom, y * kZoom, width * kZoom, h * kZoom, opacity, BlendMode::Over, tint);
+    Blit(c, s, (x + margin) * kZoom, y * kZoom, width * kZoom, h * kZoom, opacity, BlendMode::Over, tint);
   }
   void TopLeftHeight(int group, int n, float x, float y, float height) {
     const Canvas& s = Sprite(group, n);
@@ -139,7 +147,8 @@ struct Screen {
                BlendMode mode = BlendMode::Over) {
     const Canvas& s = Sprite(group, n);
     float h = width * float(s.Height()) / float(s.Width());
-    Blit(c, s, (x - width / 2) * kZoom, (y - h / 2) * kZoom, width * kZoom, h * kZoom, opacity, mode, tint);
+    Blit(c, s, (x - width / 2 + margin) * kZoom, (y - h / 2) * kZoom, width * kZoom, h * kZoom, opacity, mode,
+         tint);
   }
   // A font string object: the first glyph's cell starts at x; glyphs centred vertically on y.
   void Text(const std::string& text, float x, float y, float scale, bool centred, Rgba tint = Rgb(1, 1, 1)) {
@@ -183,7 +192,7 @@ struct Screen {
       if (ch == ':') ch = '/';
     Canvas picture(8, 8);
     if (!Load(gData / path, picture)) std::fprintf(stderr, "missing picture %s\n", colonPath);
-    Blit(c, picture, 0, 0, float(c.Width()), float(c.Height()), 1, BlendMode::Replace);
+    Blit(c, picture, margin * kZoom, 0, 640 * kZoom, 480 * kZoom, 1, BlendMode::Replace);
   }
   void Sky() {
     c.FillAll(paints::Linear({0, 0}, Hex(0x7FA8C8), {0, float(c.Height())}, Hex(0xC8A070)),
@@ -255,36 +264,58 @@ void Screens(const fs::path& out) {
     s.Centred(SPRITE_GROUP_CURSOR, CURSOR_SPRITE_CROSSHAIR, 330, 200, 40);
     Save(s.c, out / "screen-menu.png");
   }
-  {  // Big board with two stages won.
-    Screen s;
-    s.Backdrop(kBigBoardPicturePath);
-    const float items[8][3] = {{100, 220, 180}, {270, 182, 164}, {250, 339, 125}, {390, 180, 160},
-                               {520, 222, 175}, {415, 328, 145}, {90, 440, 90},   {550, 440, 90}};
-    for (int i = 0; i < 8; i++)
-      s.Centred(SPRITE_GROUP_BIGBOARD, 2 * i + (i == 4 ? 1 : 0), items[i][0], items[i][1], items[i][2],
-                i == 1 || i == 5 ? 0.5f : 1);
-    s.Number(4250, 15, 15, 45, 5, true);
-    for (int i = 0; i < 3; i++)
-      s.TopLeft(SPRITE_GROUP_INFOBAR, INFOBAR_SPRITE_LIFE, 605 - 20 * float(i), 20, 30);
-    s.Centred(SPRITE_GROUP_CURSOR, CURSOR_SPRITE_CROSSHAIR, 540, 230, 40);
-    Save(s.c, out / "screen-bigboard.png");
-  }
-  for (int k = 0; k < 2; k++) {  // High scores: view only, and after a game (dimmed).
-    Screen s;
-    s.Backdrop(k == 0 ? kHighScoresPicturePath : kLoseScreenPicturePath);
-    if (k == 1) s.c.FillAll(paints::Solid(Rgb(0, 0, 0, 0.6f)));
-    for (int e = 0; e < 10; e++) {
-      float y = 120 + 26.25f * float(e);
-      s.TextTopLeft(e == 0 ? "VARKO" : "OUTLAW", 150, y, 25);
-      char score[8];
-      std::snprintf(score, sizeof score, "%05d", 9000 - e * 750);
-      s.TextTopLeft(score, 450, y, 25);
+  for (auto [aspect, suffix] : {std::pair{4.f / 3.f, "4x3"}, std::pair{16.f / 9.f, "16x9"}}) {
+    const fs::path screens = out / "screens";
+    fs::create_directories(screens);
+    {  // Big board with two stages won and poster 4 under the cursor.
+      Screen s(aspect);
+      s.Backdrop(kBigBoardPicturePath);
+      for (int i = 0; i < 8; i++) {
+        const layout::BoardItem& it = layout::kBoardItems[i];
+        s.Centred(SPRITE_GROUP_BIGBOARD, 2 * i + (i == 4 ? 1 : 0), it.x, it.y, it.width,
+                  i == 1 || i == 5 ? 0.5f : 1);
+      }
+      s.Number(4250, 15, 15, 45, 5, true);
+      for (int i = 0; i < 3; i++)
+        s.TopLeft(SPRITE_GROUP_INFOBAR, INFOBAR_SPRITE_LIFE, 605 - 20 * float(i), 20, 30);
+      s.Centred(SPRITE_GROUP_CURSOR, CURSOR_SPRITE_BULLET_HOLE, 120, 300, 50);
+      s.Centred(SPRITE_GROUP_CURSOR, CURSOR_SPRITE_CROSSHAIR, 560, 260, 40);
+      Save(s.c, screens / (std::string("bigboard-") + suffix + ".png"));
     }
-    if (k == 1) {
-      s.TextTopLeft("04250", 270, 56, 50);
-      s.TopLeft(SPRITE_GROUP_FONT, FONT_SPRITE_NAME_CURSOR, 150 + 25 * 0.5f * 3, 120 + 26.25f * 2, 25);
+    // The read-only table, and each end picture alone (its first three seconds) and then dimmed under
+    // the table with a name being entered and the player's score.
+    struct Table {
+      const char* picture;
+      const char* name;
+      bool dimmed, overlay;
+    };
+    for (const Table& t : {Table{kHighScoresPicturePath, "highscores", false, true},
+                           Table{kWinScreenPicturePath, "win", false, false},
+                           Table{kWinScreenPicturePath, "win-table", true, true},
+                           Table{kLoseScreenPicturePath, "lose", false, false},
+                           Table{kLoseScreenPicturePath, "lose-table", true, true}}) {
+      Screen s(aspect);
+      s.Backdrop(t.picture);
+      if (t.dimmed) s.c.FillAll(paints::Solid(Rgb(0, 0, 0, 0.6f)));
+      if (t.overlay) {
+        const char* names[10] = {"VARKO DUSTMERE", "MISS KITTY",   "WYATT",    "DOC", "OUTLAW JOSEY",
+                                 "SHORTY",         "BANDITO PETE", "CALAMITY", "ABC", "WWWWWWWWWWWWWWWWWWW"};
+        for (int e = 0; e < 10; e++) {
+          float y = 120 + 26.25f * float(e);
+          s.TextTopLeft(t.dimmed && e == 2 ? "VAR" : names[e], 150, y, 25);
+          char score[8];
+          std::snprintf(score, sizeof score, "%05d", 99000 / (e + 1) % 100000);
+          s.TextTopLeft(score, 450, y, 25);
+        }
+        if (t.dimmed) {
+          s.TextTopLeft("04250", layout::kPlayerScoreX, layout::kPlayerScoreY, layout::kPlayerScoreGlyph);
+          float cursor = 150;
+          for (unsigned char ch : std::string("VAR")) cursor += FontAdvanceFactor(ch) * 25;
+          s.TopLeft(SPRITE_GROUP_FONT, FONT_SPRITE_NAME_CURSOR, cursor, 120 + 26.25f * 2, 25);
+        }
+      }
+      Save(s.c, screens / (std::string(t.name) + "-" + suffix + ".png"));
     }
-    Save(s.c, out / (k == 0 ? "screen-highscores.png" : "screen-endgame.png"));
   }
   {  // Credits.
     Screen s;

@@ -5,6 +5,7 @@
 
 #include "System/SpriteNames.h"
 #include "content/Content.h"
+#include "content/ScreenLayout.h"
 #include "content/WesternArt.h"
 
 namespace gen {
@@ -194,12 +195,12 @@ Canvas MainMenu() {
         shapes::Rect((wx0 + wx1) / 2 - 5, wy0, (wx0 + wx1) / 2 + 5, wy1),
         shapes::Rect(wx0, (wy0 + wy1) / 2 - 5, wx1, (wy0 + wy1) / 2 + 5)})
     c.Fill(bar, frame);
-  // The left and middle are darker, for the menu text.
-  c.Multiply([](float x, float) { return 0.55f + 0.45f * SmoothStep(380 * kK, 470 * kK, x); });
-  // Warm light falling from the window and a lamp beside it.
+  // The menu column (logical x 130..460, y 125..395) is darker, for the menu text.
+  c.Multiply([](float x, float) { return 0.55f + 0.45f * SmoothStep(440 * kK, 480 * kK, x); });
+  // Warm light falling from the window and a lamp right of it, clear of the menu column.
   c.Glow((wx0 + wx1) / 2, wy1 + 80, 360, WithAlpha(Hex(0xF0904A), 0.18f), 1.5f);
-  float lx = 420 * kK, ly = 170 * kK;
-  c.Glow(lx, ly, 300, WithAlpha(Hex(0xFFB050), 0.45f), 2.5f);
+  float lx = 622 * kK, ly = 170 * kK;
+  c.Glow(lx, ly, 220, WithAlpha(Hex(0xFFB050), 0.45f), 2.5f);
   c.Fill(shapes::Line(lx, 0, lx, ly - 40, 3), Hex(0x1A1008));
   c.Fill(shapes::RoundRect(lx - 16, ly - 42, lx + 16, ly - 32, 3), BrassPaint({lx - 16, 0}, {lx + 16, 0}));
   c.Fill(shapes::Ellipse(lx, ly - 8, 18, 26),
@@ -330,10 +331,14 @@ Canvas HighScores() {
   return c;
 }
 
-// The winner's picture: a sheriff's star in a burst of sunlight.
+// A logical-unit box in picture pixels.
+Box ToPixels(const Box& b) { return {b.x0 * kK, b.y0 * kK, b.x1 * kK, b.y1 * kK}; }
+
+// The winner's picture: a sheriff's star in a burst of sunlight, the words below it on the town's
+// skyline, in the band the score table leaves free.
 Canvas WinScreen() {
   Canvas c = NewPicture();
-  Vec2 centre{512, 430};
+  Vec2 centre{512, 380};
   c.FillAll(
       [&](float x, float y) {
         float a = std::atan2(y - centre.y, x - centre.x), r = std::hypot(x - centre.x, y - centre.y);
@@ -376,13 +381,18 @@ Canvas WinScreen() {
   badge.size = FitSize("SHERIFF", 40, 128, badge.tracking);
   badge.fill = paints::Solid(Hex(0x4A2A08));
   DrawText(c, "SHERIFF", centre.x, centre.y + badge.size * 0.36f, badge);
-  GoldTitle(c, "YOU WIN!", 512, 150, 130);
   Vignette(c, 0.45f);
+  // A darker foot so the gold reads against the skyline; the words come after the vignette, which
+  // would dim their ends.
+  c.Multiply([](float, float y) { return 1 - 0.45f * SmoothStep(600, 700, y); });
+  Box words = ToPixels(layout::kWinLettering);
+  float baseline, size = FitToBox("YOU WIN!", words, 130 * 0.02f, &baseline);
+  GoldTitle(c, "YOU WIN!", (words.x0 + words.x1) / 2, baseline, size);
   Grain(c, 353, 0.04f);
   return c;
 }
 
-// The loser's picture: the swamp at dusk.
+// The loser's picture: the swamp at dusk, the words on the dark water below the score table.
 Canvas LoseScreen() {
   Canvas c = NewPicture();
   float horizon = 520;
@@ -434,12 +444,14 @@ Canvas LoseScreen() {
     if (rng.Unit() < 0.4f)
       c.Fill(shapes::RoundRect(x + lean - 4, base - h - 6, x + lean + 4, base - h + 22, 4), Hex(0x1A0E08));
   }
-  Lettering over = TitleLettering(140);
-  over.fill = paints::Linear({0, 170}, Hex(0xF0E8D8), {0, 280}, Hex(0xB8A890));
-  over.glow = WithAlpha(Hex(0x6A8A5A), 0.3f);
-  over.glowRadius = 18;
-  DrawText(c, "GAME OVER", 512, 280, over);
   Vignette(c, 0.6f);
+  Box words = ToPixels(layout::kLoseLettering);
+  float baseline, size = FitToBox("GAME OVER", words, 140 * 0.02f, &baseline);
+  Lettering over = TitleLettering(size);
+  over.fill = paints::Linear({0, words.y0}, Hex(0xF0E8D8), {0, words.y1}, Hex(0xB8A890));
+  over.glow = WithAlpha(Hex(0x6A8A5A), 0.3f);
+  over.glowRadius = size * 0.13f;
+  DrawText(c, "GAME OVER", (words.x0 + words.x1) / 2, baseline, over);
   Grain(c, 363, 0.05f);
   return c;
 }

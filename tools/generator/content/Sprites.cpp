@@ -6,6 +6,7 @@
 
 #include "System/SpriteNames.h"
 #include "content/Content.h"
+#include "content/ScreenLayout.h"
 #include "content/WesternArt.h"
 
 namespace gen {
@@ -110,7 +111,9 @@ float EdgeWindow(float x, float y, float half, float start = 0.6f, float end = 0
 
 namespace {
 
-constexpr int kPosterW = 256, kPosterH = 320;
+using layout::kPosterHeight;
+using layout::kPosterSheet;
+using layout::kPosterWidth;
 
 struct PosterText {
   const char* area;
@@ -122,14 +125,24 @@ struct PosterText {
 Shape PosterSheet(uint32_t seed) {
   // Paper with slightly ragged edges.
   ValueNoise noise(seed);
-  Shape sheet = shapes::Rect(16, 14, kPosterW - 16.f, kPosterH - 14.f);
+  Shape sheet = shapes::Rect(kPosterSheet.x0, kPosterSheet.y0, kPosterSheet.x1, kPosterSheet.y1);
   return {sheet.bounds, [d = sheet.distance, noise](float x, float y) {
             return d(x, y) + 1.6f * (noise.At(x / 5.f, y / 5.f) - 0.5f);
           }};
 }
 
-Canvas Poster(const PosterText& text, bool swamp, bool highlighted, uint32_t seed) {
-  Canvas c(kPosterW, kPosterH);
+// One line of capitals filling its box as far as it can, centred in it.
+void BoxedText(Canvas& c, const std::string& text, const Box& box, Lettering style) {
+  float baseline;
+  style.size = FitToBox(text, box, style.tracking, &baseline);
+  DrawText(c, text, (box.x0 + box.x1) / 2, baseline, style);
+}
+
+// A poster laid out so that its words stay where the board leaves it visible (see ScreenLayout.h);
+// the covered part carries only paper and, at most, part of the picture.
+Canvas Poster(const PosterText& text, const layout::PosterLayout& at, bool swamp, bool highlighted,
+              uint32_t seed) {
+  Canvas c(kPosterWidth, kPosterHeight);
   Shape sheet = PosterSheet(seed);
   if (highlighted) {
     Halo(c, sheet, 14, Hex(0xFFD36A));
@@ -142,55 +155,58 @@ Canvas Poster(const PosterText& text, bool swamp, bool highlighted, uint32_t see
   Paint paper = PaperPaint(seed, paperColour, swamp ? 0.35f : 0.22f);
   // Edges darken with age.
   c.Fill(sheet, [&](float x, float y) {
-    float edge = std::min({x - 16, kPosterW - 16 - x, y - 14, kPosterH - 14 - y});
+    float edge =
+        std::min({x - kPosterSheet.x0, kPosterSheet.x1 - x, y - kPosterSheet.y0, kPosterSheet.y1 - y});
     return Scale(paper(x, y), 0.78f + 0.22f * SmoothStep(0.f, 22.f, edge));
   });
 
   Rgba ink = swamp ? Hex(0x243018) : kInk;
   Rgba accent = highlighted ? Hex(0xC0281A) : (swamp ? Hex(0x5D6B2A) : kRust);
-  float cx = kPosterW / 2.f;
 
-  // Double rule frame.
-  c.Fill(shapes::Subtract(shapes::Rect(26, 24, kPosterW - 26.f, kPosterH - 24.f),
-                          shapes::Rect(29, 27, kPosterW - 29.f, kPosterH - 27.f)),
+  // Double rule frame around the part that shows.
+  const Box& f = at.frame;
+  c.Fill(shapes::Subtract(shapes::Rect(f.x0, f.y0, f.x1, f.y1),
+                          shapes::Rect(f.x0 + 3, f.y0 + 3, f.x1 - 3, f.y1 - 3)),
          WithAlpha(ink, 0.8f));
-  c.Fill(shapes::Subtract(shapes::Rect(32, 30, kPosterW - 32.f, kPosterH - 30.f),
-                          shapes::Rect(33.5f, 31.5f, kPosterW - 33.5f, kPosterH - 31.5f)),
+  c.Fill(shapes::Subtract(shapes::Rect(f.x0 + 6, f.y0 + 6, f.x1 - 6, f.y1 - 6),
+                          shapes::Rect(f.x0 + 7.5f, f.y0 + 7.5f, f.x1 - 7.5f, f.y1 - 7.5f)),
          WithAlpha(ink, 0.6f));
 
   Lettering area;
-  area.size = 30;
   area.tracking = 5;
   area.fill = paints::Solid(accent);
-  DrawText(c, text.area, cx, 66, area);
+  BoxedText(c, text.area, at.area, area);
 
   Lettering title;
-  title.size = FitSize(text.title, 52, 180);
   title.fill = paints::Solid(ink);
-  DrawText(c, text.title, cx, 112, title);
+  BoxedText(c, text.title, at.title, title);
 
-  // The picture in the middle.
+  // The picture, fitted to its box.
+  const Box& p = at.picture;
+  float pw = p.x1 - p.x0, ph = p.y1 - p.y0, pcx = (p.x0 + p.x1) / 2, pcy = (p.y0 + p.y1) / 2;
   if (text.picture == 0) {
-    c.Fill(Revolver(cx - 72, 140, 144), ink);
+    float w = std::min(pw, ph / 0.66f);
+    c.Fill(Revolver(pcx - w / 2, pcy - w * 0.33f, w), ink);
   } else if (text.picture == 1) {
-    c.Fill(LonghornHead(cx, 182, 150), ink);
+    float w = std::min(pw, ph / 0.8f);
+    c.Fill(LonghornHead(pcx, pcy + w * 0.05f, w), ink);
   } else {
-    Bullseye(c, cx, 180, 46, ink, accent, paperColour);
+    Bullseye(c, pcx, pcy, std::min(pw, ph) * 0.46f, ink, accent, paperColour);
   }
 
   Lettering sub;
-  sub.size = FitSize(text.subtitle, 24, 170, 2);
   sub.tracking = 2;
   sub.fill = paints::Solid(WithAlpha(ink, 0.9f));
-  DrawText(c, text.subtitle, cx, 262, sub);
-  c.Fill(shapes::Rect(60, 272, kPosterW - 60.f, 274), WithAlpha(accent, 0.9f));
+  BoxedText(c, text.subtitle, at.subtitle, sub);
+  const Box& s = at.subtitle;
+  c.Fill(shapes::Rect(s.x0 + 16, s.y1 + 5, s.x1 - 16, s.y1 + 7), WithAlpha(accent, 0.9f));
 
-  Nail(c, cx, 24, 6);
+  Nail(c, (f.x0 + f.x1) / 2, 24, 6);
   return c;
 }
 
 Canvas Sign(const char* word, bool highlighted, uint32_t seed) {
-  Canvas c(128, 128);
+  Canvas c(layout::kSignSize, layout::kSignSize);
   Shape board = shapes::Circle(64, 58, 50);
   if (highlighted) Halo(c, board, 10, WithAlpha(Hex(0xFFD36A), 0.95f));
   DropShadow(c, board, 3, 4, 3, 0.6f);
@@ -216,7 +232,7 @@ void WriteBigBoard(DataFolder& data) {
   for (int i = 0; i < 6; i++)
     for (int lit = 0; lit < 2; lit++)
       WriteSprite(data, SPRITE_GROUP_BIGBOARD, BIGBOARD_SPRITE_POSTER_TOWN_SHOOTOUT + 2 * i + lit,
-                  Poster(posters[i], i >= 3, lit, 100 + i));
+                  Poster(posters[i], layout::kPosterLayouts[i], i >= 3, lit, 100 + i));
   for (int lit = 0; lit < 2; lit++) {
     WriteSprite(data, SPRITE_GROUP_BIGBOARD, BIGBOARD_SPRITE_SIGN_SAVE + lit, Sign("SAVE", lit, 7));
     WriteSprite(data, SPRITE_GROUP_BIGBOARD, BIGBOARD_SPRITE_SIGN_END + lit, Sign("QUIT", lit, 8));

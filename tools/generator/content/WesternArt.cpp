@@ -56,6 +56,14 @@ float FitSize(const std::string& text, float size, float width, float tracking, 
   return w > width ? size * width / w : size;
 }
 
+float FitToBox(const std::string& text, const Box& box, float tracking, float* baseline) {
+  const Font& font = Font::Western();
+  float byHeight = (box.y1 - box.y0) / font.CapHeight(1);
+  float size = FitSize(text, byHeight, box.x1 - box.x0, tracking);
+  *baseline = (box.y0 + box.y1) / 2 + font.CapHeight(size) / 2;
+  return size;
+}
+
 float DrawText(Canvas& canvas, const std::string& text, float x, float baseline, const Lettering& style,
                Align align) {
   const Font& font = Font::Western();

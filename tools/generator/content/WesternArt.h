@@ -54,6 +54,9 @@ float DrawText(Canvas& canvas, const std::string& text, float x, float baseline,
                Align align = Align::Centre);
 // The largest size (up to `size`) at which text fits in `width`.
 float FitSize(const std::string& text, float size, float width, float tracking = 0, float squeeze = 1);
+// The size at which a line of capitals fills `box` as far as it can (its cap height at most the box's
+// height, its width at most the box's width) and the baseline that centres it vertically in the box.
+float FitToBox(const std::string& text, const Box& box, float tracking, float* baseline);
 
 // Sprite n of a group, written as the game names it; the canvas is finished (colour bleeding) first.
 void WriteSprite(DataFolder& data, int group, int index, Canvas canvas);
