@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -131,10 +131,10 @@ TEST_F(GameSound, DistanceAndSideSetTheVolumes) {
     OGLPoint3D where;
     uint32_t left, right;
   } cases[] = {
-      {{0, 0, -600}, 256, 256},    // 300 ahead of the ear, factor 1: full volume, centred
-      {{0, 0, -900}, 128, 128},    // 600 away: half
-      {{300, 0, -300}, 0, 512},    // exactly to the right: double in the near ear, nothing in the far
-      {{-300, 0, -300}, 512, 0},   // and to the left
+      {{0, 0, -600}, 256, 256},   // 300 ahead of the ear, factor 1: full volume, centred
+      {{0, 0, -900}, 128, 128},   // 600 away: half
+      {{300, 0, -300}, 0, 512},   // exactly to the right: double in the near ear, nothing in the far
+      {{-300, 0, -300}, 512, 0},  // and to the left
       {{0, 0, -300 - 300.0f * 256 / 5}, 0, 0},  // too far to hear
   };
   for (const Case& c : cases) {
@@ -260,7 +260,8 @@ TEST_F(GameSound, BadSoundAndSongNumbersAndMissingFilesAreFatalWithTheirTexts) {
   // Songs: missing, and present but not an MP3 at all.
   {
     ScratchData data;
-    EXPECT_EQ(WithoutLine(FatalText([] { PlaySong(SONG_DUEL, false); })), "PlaySong: !iErr (Data/audio/Duel.mp3)");
+    EXPECT_EQ(WithoutLine(FatalText([] { PlaySong(SONG_DUEL, false); })),
+              "PlaySong: !iErr (Data/audio/Duel.mp3)");
     testing_support::WriteFile(data / "Audio/Duel.mp3", std::string(4000, 'x'));
     EXPECT_EQ(FatalText([] { PlaySong(SONG_DUEL, false); }),
               "PlaySong: SndStartFilePlay failed! (System error " + std::to_string(badFileFormat) +
@@ -278,7 +279,9 @@ TEST_F(GameSound, AMissingOrDamagedEffectFileIsNamedInTheAlert) {
     const char* text;
   } cases[] = {
       {"missing", "GUNSHOT2", {}, "LoadSoundBank: gSndHandles[i] (Data/Audio/SoundBank/GUNSHOT2.aiff)"},
-      {"not a sound", "RELOAD", {'F', 'O', 'R', 'M', 0, 0, 0, 4, 'W', 'A', 'V', 'E'},
+      {"not a sound",
+       "RELOAD",
+       {'F', 'O', 'R', 'M', 0, 0, 0, 4, 'W', 'A', 'V', 'E'},
        "LoadSoundBank: gSndHandles[i] (Data/Audio/SoundBank/RELOAD.aiff: "},
   };
   for (const Case& c : cases) {

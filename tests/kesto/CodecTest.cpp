@@ -167,7 +167,8 @@ TEST(IMA4, StereoIsInterleavedAndAStepIndexAbove88IsRefused) {
 // - "clamp": sample 14 sums to -47041 and is clamped to -32767, so the level carried on is
 //   -32767 - (-32767 >> 3) = -28671; sample 15 then sums to 32767 - 28671 = 4096 and plays as 0x1010. A clamp
 //   to -32768 would carry -28672 and play 4095 as 0x0F0F.
-// - "top row": sample 14 is code 7 at table row 127, delta -1 - 9639, so -9640 + 3584 = -6056 plays as 0xE8E8.
+// - "top row": sample 14 is code 7 at table row 127, delta -1 - 9639, so -9640 + 3584 = -6056 plays as
+// 0xE8E8.
 struct MACEVector {
   const char* name;
   std::vector<uint8_t> bytes;
@@ -175,15 +176,17 @@ struct MACEVector {
 };
 
 const MACEVector kMACEVectors[] = {
-    {"quiet rise", {0x48, 0x63, 0x00, 0x63}, {0, 0, 257, 1028, 1028, 1799, 1799, 1799, 1799, 2827, 2827, 4626}},
+    {"quiet rise",
+     {0x48, 0x63, 0x00, 0x63},
+     {0, 0, 257, 1028, 1028, 1799, 1799, 1799, 1799, 2827, 2827, 4626}},
     {"clamp",
      {0x84, 0x9C, 0x63, 0x84, 0x9C, 0x7B},
      {-258, -1, -515, -1543, -1543, -3085, 0, 771, 4883, -2571, 0, -9767, -25444, -27757, -32640, 4112, -7454,
       25957}},
     {"top row",
      {0x8B, 0x73, 0x91, 0x8C, 0xEC, 0x00},
-     {257, 514, -258, 1285, -515, 3084, 4883, 257, -7197, -19276, -3085, -30070, -32640, 4112, -5912, 2313, 13364,
-      16962}},
+     {257, 514, -258, 1285, -515, 3084, 4883, 257, -7197, -19276, -3085, -30070, -32640, 4112, -5912, 2313,
+      13364, 16962}},
 };
 
 TEST(MACE, MonoStreamsDecodeToTheirKnownSamples) {
