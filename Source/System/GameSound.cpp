@@ -22,15 +22,18 @@ struct EffectDef {
 
 // One row per effect, in effect-number order.
 const EffectDef kEffects[] = {
-    {"GUNSHOT1", 1.5f},     {"GUNSHOT2", 1.0f},       {"GUNSHOT3", 1.0f},       {"BULLETHIT", 1.3f},
-    {"SPURS1", 0.8f},       {"SPURS2", 0.8f},         {"SHIELDHIT", 1.0f},      {"WIND", 1.0f},
-    {"MOO1", 1.6f},         {"MOO2", 1.6f},           {"RELOAD", 1.0f},         {"RICOCHET", 1.1f},
-    {"DUELKEY", 1.0f},      {"DUELFAIL", 1.0f},       {"DUELKEYSDONE", 1.0f},   {"HOOF", 1.0f},
-    {"WALKERCRASH", 1.2f},  {"BULLETHITMETAL", 1.5f}, {"WALKERFOOTSTEP", 1.0f}, {"WALKERAMBIENT", 0.7f},
-    {"CRATEEXPLODE", 1.3f}, {"GLASSBREAK", 4.0f},     {"COINSMASH", 5.0f},      {"GHOSTVAPORIZE", 1.0f},
-    {"EMPTY", 1.0f},        {"TRAMPLED", 2.0f},       {"GETCOIN", 1.0f},        {"LAUNCHMISSILE", 1.0f},
-    {"EXPLOSION", 1.3f},    {"DEATHSKULL", 2.0f},     {"TIMERCHIME", 1.0f},     {"SWISH", 1.5f},
-    {"YELP", 1.7f},         {"ALARM", 1.0f},
+    {"GUNSHOT1", 1.5f},      {"GUNSHOT2", 1.0f},       {"GUNSHOT3", 1.0f},
+    {"BULLETHIT", 1.3f},     {"SPURS1", 0.8f},         {"SPURS2", 0.8f},
+    {"SHIELDHIT", 1.0f},     {"WIND", 1.0f},           {"MOO1", 1.6f},
+    {"MOO2", 1.6f},          {"RELOAD", 1.0f},         {"RICOCHET", 1.1f},
+    {"DUELKEY", 1.0f},       {"DUELFAIL", 1.0f},       {"DUELKEYSDONE", 1.0f},
+    {"HOOF", 1.0f},          {"WALKERCRASH", 1.2f},    {"BULLETHITMETAL", 1.5f},
+    {"WALKERFOOTSTEP", 1.0f}, {"WALKERAMBIENT", 0.7f}, {"CRATEEXPLODE", 1.3f},
+    {"GLASSBREAK", 4.0f},    {"COINSMASH", 5.0f},      {"GHOSTVAPORIZE", 1.0f},
+    {"EMPTY", 1.0f},         {"TRAMPLED", 2.0f},       {"GETCOIN", 1.0f},
+    {"LAUNCHMISSILE", 1.0f}, {"EXPLOSION", 1.3f},      {"DEATHSKULL", 2.0f},
+    {"TIMERCHIME", 1.0f},    {"SWISH", 1.5f},          {"YELP", 1.7f},
+    {"ALARM", 1.0f},
 };
 static_assert(std::size(kEffects) == NUM_EFFECTS);
 
@@ -40,7 +43,7 @@ struct SongDef {
 };
 
 const SongDef kSongs[] = {
-    {":audio:Theme.mp3", 1.6f},    {":audio:Duel.mp3", 1.9f}, {":audio:Stampede.mp3", 1.1f},
+    {":audio:Theme.mp3", 1.6f},    {":audio:Duel.mp3", 1.9f},  {":audio:Stampede.mp3", 1.1f},
     {":audio:Shootout.mp3", 1.1f}, {":audio:Lose.mp3", 1.4f},
 };
 static_assert(std::size(kSongs) == NUM_SONGS);
@@ -216,9 +219,9 @@ int16_t PlayEffect_Parms(int16_t effect, uint32_t leftVolume, uint32_t rightVolu
 
   SndChannel* chan = gSound.effectChannels[channel];
   if (SendCommand(chan, flushCmd) != noErr || SendCommand(chan, quietCmd) != noErr) return -1;
-  OSErr volumeErr =
-      SendCommand(chan, volumeCmd, 0,
-                  PackVolume(uint32_t(float(left) * kGlobalVolume), uint32_t(float(right) * kGlobalVolume)));
+  OSErr volumeErr = SendCommand(
+      chan, volumeCmd, 0,
+      PackVolume(uint32_t(float(left) * kGlobalVolume), uint32_t(float(right) * kGlobalVolume)));
   SendCommand(chan, bufferCmd, 0, int64_t(*gSound.sndHandles[effect] + gSound.sndOffsets[effect]));
   if (volumeErr != noErr) return -1;
   SendCommand(chan, rateMultiplierCmd, 0, rateMultiplier);
@@ -254,8 +257,7 @@ void Calc3DEffectVolume(int16_t effect, const OGLPoint3D* where, float volumeAdj
   }
 }
 
-int16_t PlayEffect_Parms3D(int16_t effect, const OGLPoint3D* where, uint32_t rateMultiplier,
-                           float volumeAdjust) {
+int16_t PlayEffect_Parms3D(int16_t effect, const OGLPoint3D* where, uint32_t rateMultiplier, float volumeAdjust) {
   if (effect < 0 || effect >= gSound.numSndsLoaded) FatalAlert("Illegal sound number %d!", effect);
   uint32_t left, right;
   Calc3DEffectVolume(effect, where, volumeAdjust, &left, &right);

@@ -48,7 +48,14 @@ enum {
   NUM_EFFECTS
 };
 
-enum { SONG_THEME, SONG_DUEL, SONG_STAMPEDE, SONG_SHOOTOUT, SONG_LOSE, NUM_SONGS };
+enum {
+  SONG_THEME,
+  SONG_DUEL,
+  SONG_STAMPEDE,
+  SONG_SHOOTOUT,
+  SONG_LOSE,
+  NUM_SONGS
+};
 
 constexpr int MAX_CHANNELS = 40;
 
@@ -67,8 +74,7 @@ int16_t PlayEffect(int16_t effect);
 // Volumes 0..256 per side before the effect's own factor; rateMultiplier is 16.16 fixed point.
 int16_t PlayEffect_Parms(int16_t effect, uint32_t leftVolume, uint32_t rightVolume, uint32_t rateMultiplier);
 int16_t PlayEffect3D(int16_t effect, const OGLPoint3D* where);
-int16_t PlayEffect_Parms3D(int16_t effect, const OGLPoint3D* where, uint32_t rateMultiplier,
-                           float volumeAdjust);
+int16_t PlayEffect_Parms3D(int16_t effect, const OGLPoint3D* where, uint32_t rateMultiplier, float volumeAdjust);
 // True when the sound is gone (the channel variable is then -1 or no longer this sound's).
 bool Update3DSoundChannel(int16_t effect, int16_t* channel, const OGLPoint3D* where);
 void StopAChannel(int16_t* channel);
