@@ -92,15 +92,7 @@ void MixOutput(int16_t* out, size_t sampleValues) {
       for (Source* source = mixer.firstActive; source;) {
         Source* next = source->nextActive_;
         source->MixLocked(acc, m);
-        if (source->state_.load(std::memory_order_relaxed) != CM_STATE_PLAYING) {
-          if (source->prevActive_)
-            source->prevActive_->nextActive_ = next;
-          else
-            mixer.firstActive = next;
-          if (next) next->prevActive_ = source->prevActive_;
-          source->prevActive_ = source->nextActive_ = nullptr;
-          source->inMixer_ = false;
-        }
+        if (source->state_.load(std::memory_order_relaxed) != CM_STATE_PLAYING) source->UnlinkLocked();
         source = next;
       }
     }
@@ -117,11 +109,25 @@ void MixOutput(int16_t* out, size_t sampleValues) {
 //-----------------------------------------------------------------------------------------------------
 // Source
 
-Source::~Source() {
-  if (inMixer_) {
-    std::fputs("Source wasn't removed from mixer prior to destruction!\n", stderr);
-    RemoveFromMixer();
-  }
+Source::~Source() { UnlinkOnDestruction(); }
+
+void Source::UnlinkOnDestruction() {
+  std::lock_guard<std::mutex> hold(Mixer().lock);
+  if (!inMixer_) return;
+  std::fputs("Source wasn't removed from mixer prior to destruction!\n", stderr);
+  UnlinkLocked();
+}
+
+void Source::UnlinkLocked() {
+  if (!inMixer_) return;
+  MixerState& mixer = Mixer();
+  if (prevActive_)
+    prevActive_->nextActive_ = nextActive_;
+  else
+    mixer.firstActive = nextActive_;
+  if (nextActive_) nextActive_->prevActive_ = prevActive_;
+  prevActive_ = nextActive_ = nullptr;
+  inMixer_ = false;
 }
 
 int32_t Source::RateFor(double sampleRate, double pitch) {
@@ -230,17 +236,16 @@ void Source::TogglePause() {
     Pause();
 }
 
+void Source::Halt() {
+  std::lock_guard<std::mutex> hold(Mixer().lock);
+  state_.store(CM_STATE_STOPPED, std::memory_order_relaxed);
+  rewindPending_.store(true, std::memory_order_relaxed);
+  UnlinkLocked();
+}
+
 void Source::RemoveFromMixer() {
-  MixerState& mixer = Mixer();
-  std::lock_guard<std::mutex> hold(mixer.lock);
-  if (!inMixer_) return;
-  if (prevActive_)
-    prevActive_->nextActive_ = nextActive_;
-  else
-    mixer.firstActive = nextActive_;
-  if (nextActive_) nextActive_->prevActive_ = prevActive_;
-  prevActive_ = nextActive_ = nullptr;
-  inMixer_ = false;
+  std::lock_guard<std::mutex> hold(Mixer().lock);
+  UnlinkLocked();
 }
 
 double Source::GetLength() const { return sampleRate_ > 0 ? double(length_) / sampleRate_ : 0.0; }
@@ -354,6 +359,10 @@ void WavStream::Init(int sampleRate, int sampleSize, int channels, bool bigEndia
   dataBytes_ = bytes;
   InitLocked(sampleRate, uint32_t(frames));
 }
+
+// The own buffer and the block pointer die with the members: unlink first, while they are still
+// there for a pass in progress.
+WavStream::~WavStream() { UnlinkOnDestruction(); }
 
 void WavStream::Clear() {
   readPosition_ = 0;

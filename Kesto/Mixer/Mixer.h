@@ -47,7 +47,8 @@ class Source {
   Source(const Source&) = delete;
   Source& operator=(const Source&) = delete;
   // A source still in the mixer when destroyed is reported and unlinked, so the device thread never
-  // sees a dead source.
+  // sees a dead source. A derived class whose members a mix pass reads unlinks in its own destructor
+  // (UnlinkOnDestruction), before those members go.
   virtual ~Source();
 
   void SetGain(double gain);
@@ -63,8 +64,15 @@ class Source {
 
   void Play();
   void Pause() { state_.store(CM_STATE_PAUSED, std::memory_order_relaxed); }
+  // A plain store the next mix pass sees; a pass already running may still read the sound's memory.
   void Stop();
+  // Stops the source and takes it out of the mixer, under the mixer lock: when Halt returns, no mix
+  // pass is reading the source's memory and none will until the next Play. Call it before freeing
+  // memory the source plays from.
+  void Halt();
   void TogglePause();
+  // Under the mixer lock, so it also waits for a mix pass in progress. Neither this nor Halt, Play or
+  // Reset may be called from an on-complete callable, which already runs under the lock.
   void RemoveFromMixer();
 
   int GetState() const { return state_.load(std::memory_order_relaxed); }
@@ -83,6 +91,8 @@ class Source {
   // Fields a derived stream sets up while holding the mixer lock (see WavStream::Init).
   void InitLocked(int sampleRate, uint32_t length);
   void ResetLocked();
+  // Reports and unlinks a source still in the mixer; waits for a mix pass in progress either way.
+  void UnlinkOnDestruction();
 
   virtual void Rewind() = 0;
   virtual void Clear() = 0;
@@ -95,6 +105,7 @@ class Source {
  private:
   friend void MixOutput(int16_t*, size_t);
   void MixLocked(int32_t* acc, int values);
+  void UnlinkLocked();
   void RecomputeGains();
   static int32_t RateFor(double sampleRate, double pitch);
 
@@ -125,6 +136,9 @@ class Source {
 // plays) or the stream's own buffer.
 class WavStream final : public Source {
  public:
+  WavStream() = default;
+  ~WavStream() override;
+
   // Sets the source up for `block` (reset first, all under the mixer lock): gain 1, pan 0, loop off,
   // stopped, position 0. sampleSize must be 8 or 16 and channels 1 or 2 (invalid_argument otherwise).
   // A block outside the stream's own buffer releases that buffer.

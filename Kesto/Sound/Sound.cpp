@@ -317,7 +317,8 @@ OSErr SndDoImmediate(SndChannel* chan, const SndCommand* cmd) {
   const SInt64 param2 = cmd->param2;
 
   switch (cmd->cmd & 0x7FFF) {
-    case quietCmd: c.source.Stop(); break;
+    // Callers free the sound's memory right after a quiet: it returns only once no mix pass reads it.
+    case quietCmd: c.source.Halt(); break;
 
     case reInitCmd:
       c.interpolation = !((param2 & 0xFF) & initNoInterp);
@@ -419,7 +420,7 @@ OSErr SndStartFilePlay(SndChannel* chan, SInt16 fRefNum, SInt16 resNum, SInt32, 
 OSErr SndStopFilePlay(SndChannel* chan, Boolean) {
   ChannelImpl* impl = FindImpl(chan);
   if (!impl) return badChannel;
-  impl->source.Stop();
+  impl->source.Halt();
   return noErr;
 }
 

@@ -3,6 +3,8 @@
 // Every channel owns one mixer source. A command takes effect at once (there is no queue). Sound data
 // is either played in place from the caller's memory (bufferCmd, soundCmd: the caller keeps it alive
 // while it plays) or decoded once into the source's own buffer (compressed sounds, file playback).
+// Once quietCmd, SndStopFilePlay or SndDisposeChannel has returned, the audio thread no longer reads
+// the channel's sound, so its memory may be freed at once.
 // All calls are made from the main thread; a file-play completion routine runs on the audio thread.
 #pragma once
 

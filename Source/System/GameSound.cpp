@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <string>
 
 #include "3D/OGL_Support/OGL_Support.h"
 #include "Boot/Boot.h"
@@ -107,6 +108,7 @@ float GetSongVolumeFactor(int song) { return kSongs[song].volumeFactor; }
 int GetNumSoundsLoaded() { return gSound.numSndsLoaded; }
 int GetNumEffectChannels() { return gSound.maxChannels; }
 int16_t GetCurrentSong() { return gSound.currentSong; }
+SndChannel* GetMusicChannel() { return gSound.musicChannel; }
 
 void InitSoundTools() {
   gSound.numSndsLoaded = 0;
@@ -125,30 +127,58 @@ void InitSoundTools() {
   LoadSoundBank();
 }
 
+// The fatal alert for an effect file that is missing or damaged. The text keeps the assertion form
+// and names the file, so that a player knows what to reinstall; `why` is the reader's complaint.
+[[noreturn]] static void SoundFileFailed(int line, const char* stem, const char* why) {
+  char text[512];
+  if (why)
+    std::snprintf(text, sizeof(text), "gSndHandles[i] (Data/Audio/SoundBank/%s.aiff: %s)", stem, why);
+  else
+    std::snprintf(text, sizeof(text), "gSndHandles[i] (Data/Audio/SoundBank/%s.aiff)", stem);
+  DoAssert("LoadSoundBank", line, text);
+}
+
 void LoadSoundBank() {
   DisposeSoundBank();
 
   for (int i = 0; i < NUM_EFFECTS; i++) {
+    const char* stem = kEffects[i].fileStem;
     char path[256];
-    std::snprintf(path, sizeof(path), ":Audio:SoundBank:%s.aiff", kEffects[i].fileStem);
+    std::snprintf(path, sizeof(path), ":Audio:SoundBank:%s.aiff", stem);
     FSSpec spec;
     SInt16 refNum = -1;
-    Handle handle = nullptr;
-    if (FSMakeFSSpec(gDataSpec.vRefNum, gDataSpec.parID, path, &spec) == noErr &&
-        FSpOpenDF(&spec, fsRdPerm, &refNum) == noErr) {
-      handle = Kesto::Sound::LoadAudioFile(refNum);
-      FSClose(refNum);
-    }
-    if (!handle) DoAssert("LoadSoundBank", __LINE__, "gSndHandles[i]");
+    if (FSMakeFSSpec(gDataSpec.vRefNum, gDataSpec.parID, path, &spec) != noErr ||
+        FSpOpenDF(&spec, fsRdPerm, &refNum) != noErr)
+      SoundFileFailed(__LINE__, stem, nullptr);
 
-    GetSoundHeaderOffset(handle, &gSound.sndOffsets[i]);
-    DecompressSndHandle(&handle, &gSound.sndOffsets[i]);
+    // A damaged file makes the readers throw; the complaint goes into the alert. The handle is still
+    // ours when decompression fails.
+    Handle handle = nullptr;
+    const char* damage = nullptr;
+    std::string complaint;
+    try {
+      handle = Kesto::Sound::LoadAudioFile(refNum);
+      if (handle && GetSoundHeaderOffset(handle, &gSound.sndOffsets[i]) != noErr)
+        damage = "no sound header";
+      else if (handle)
+        DecompressSndHandle(&handle, &gSound.sndOffsets[i]);
+    } catch (const std::exception& error) {
+      complaint = error.what();
+      damage = complaint.c_str();
+    }
+    FSClose(refNum);
+    if (damage) {
+      if (handle) DisposeHandle(handle);
+      SoundFileFailed(__LINE__, stem, damage);
+    }
+    if (!handle) SoundFileFailed(__LINE__, stem, nullptr);
     gSound.sndHandles[i] = handle;
   }
   gSound.numSndsLoaded = NUM_EFFECTS;
 }
 
 void DisposeSoundBank() {
+  // Each channel's quiet returns only when no mix pass reads its sound: the handles can go at once.
   StopAllEffectChannels();
   for (Handle& handle : gSound.sndHandles) {
     if (handle) DisposeHandle(handle);
@@ -287,17 +317,22 @@ void PlaySong(int16_t song, bool loopFlag) {
   if (song < 0 || song >= NUM_SONGS) FatalAlert("PlaySong: unknown song #");
   KillSong();
 
+  // Failures name the file for the player, as "Data/audio/Theme.mp3".
+  std::string file = std::string("Data") + kSongs[song].path;
+  std::replace(file.begin(), file.end(), ':', '/');
+
   FSSpec spec;
   SInt16 refNum;
   OSErr iErr = FSMakeFSSpec(gDataSpec.vRefNum, gDataSpec.parID, kSongs[song].path, &spec);
   if (iErr == noErr) iErr = FSpOpenDF(&spec, fsRdPerm, &refNum);
-  if (iErr != noErr) DoAssert("PlaySong", __LINE__, "!iErr");
+  if (iErr != noErr) DoAssert("PlaySong", __LINE__, ("!iErr (" + file + ")").c_str());
 
   gSound.songVolume = kSongs[song].volumeFactor;
   gSound.currentSong = song;
   iErr = SndStartFilePlay(gSound.musicChannel, refNum, 0, 0, nullptr, nullptr, nullptr, true);
   FSClose(refNum);
-  if (iErr != noErr) FatalAlert("PlaySong: SndStartFilePlay failed! (System error %d)", iErr);
+  if (iErr != noErr)
+    FatalAlert("PlaySong: SndStartFilePlay failed! (System error %d) (%s)", iErr, file.c_str());
 
   gSound.songPlaying = true;
   if (SendCommand(gSound.musicChannel, loopExtCmd, loopFlag ? 1 : 0) != noErr)

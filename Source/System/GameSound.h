@@ -8,6 +8,8 @@
 
 #include "3D/OGLTypes.h"
 
+struct SndChannel;
+
 enum {
   EFFECT_GUNSHOT1,
   EFFECT_GUNSHOT2,
@@ -93,7 +95,8 @@ void SetListenerFromCamera(const OGLPoint3D& from, const OGLPoint3D& to);
 void Calc3DEffectVolume(int16_t effect, const OGLPoint3D* where, float volumeAdjust, uint32_t* left,
                         uint32_t* right);
 
-// Diagnostics for tests: effects loaded, channels allocated, the song playing.
+// Diagnostics for tests: effects loaded, channels allocated, the song playing and its channel.
 int GetNumSoundsLoaded();
 int GetNumEffectChannels();
 int16_t GetCurrentSong();
+SndChannel* GetMusicChannel();

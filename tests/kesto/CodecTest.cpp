@@ -162,22 +162,51 @@ TEST(IMA4, StereoIsInterleavedAndAStepIndexAbove88IsRefused) {
   EXPECT_EQ(ErrorOf([&] { DecodeAll(codec, 1, bad, 128); }), "step_index[chan]>88!");
 }
 
-TEST(MACE, StereoDecodesToInterleavedFramesOfEightBitPrecision) {
-  std::vector<uint8_t> left = {0x13, 0xA7, 0xFF, 0x00, 0x5C, 0x81};
-  std::vector<uint8_t> right = {0x00, 0x00, 0x24, 0xE9, 0x7F, 0x33};
+// Exact vectors. The first is checked by hand from the tables; the others were checked against a separate
+// decoder and pin what a table or clamp mistake changes:
+// - "clamp": sample 14 sums to -47041 and is clamped to -32767, so the level carried on is
+//   -32767 - (-32767 >> 3) = -28671; sample 15 then sums to 32767 - 28671 = 4096 and plays as 0x1010. A clamp
+//   to -32768 would carry -28672 and play 4095 as 0x0F0F.
+// - "top row": sample 14 is code 7 at table row 127, delta -1 - 9639, so -9640 + 3584 = -6056 plays as
+// 0xE8E8.
+struct MACEVector {
+  const char* name;
+  std::vector<uint8_t> bytes;
+  std::vector<int16_t> samples;
+};
+
+const MACEVector kMACEVectors[] = {
+    {"quiet rise",
+     {0x48, 0x63, 0x00, 0x63},
+     {0, 0, 257, 1028, 1028, 1799, 1799, 1799, 1799, 2827, 2827, 4626}},
+    {"clamp",
+     {0x84, 0x9C, 0x63, 0x84, 0x9C, 0x7B},
+     {-258, -1, -515, -1543, -1543, -3085, 0, 771, 4883, -2571, 0, -9767, -25444, -27757, -32640, 4112, -7454,
+      25957}},
+    {"top row",
+     {0x8B, 0x73, 0x91, 0x8C, 0xEC, 0x00},
+     {257, 514, -258, 1285, -515, 3084, 4883, 257, -7197, -19276, -3085, -30070, -32640, 4112, -5912, 2313,
+      13364, 16962}},
+};
+
+TEST(MACE, MonoStreamsDecodeToTheirKnownSamples) {
+  for (const MACEVector& v : kMACEVectors) {
+    MACE codec;
+    EXPECT_EQ(DecodeAll(codec, 1, v.bytes, v.samples.size() * 2), v.samples) << v.name;
+  }
+}
+
+TEST(MACE, StereoDecodesEachChannelOnItsOwnAndInterleavesThem) {
+  const MACEVector& left = kMACEVectors[1];
+  const MACEVector& right = kMACEVectors[2];
   std::vector<uint8_t> stereo;
-  for (size_t p = 0; p < left.size(); p += 2) {
-    stereo.insert(stereo.end(), {left[p], left[p + 1], right[p], right[p + 1]});
+  for (size_t p = 0; p < left.bytes.size(); p += 2) {
+    stereo.insert(stereo.end(), {left.bytes[p], left.bytes[p + 1], right.bytes[p], right.bytes[p + 1]});
   }
   MACE codec;
-  std::vector<int16_t> l = DecodeAll(codec, 1, left, 36);
-  std::vector<int16_t> r = DecodeAll(codec, 1, right, 36);
   std::vector<int16_t> lr = DecodeAll(codec, 2, stereo, 72);
-  for (int f = 0; f < 18; f++) {
-    EXPECT_EQ(lr[2 * f], l[f]) << f;
-    EXPECT_EQ(lr[2 * f + 1], r[f]) << f;
-    EXPECT_EQ(uint16_t(l[f]) >> 8, uint16_t(l[f]) & 0xFF);
+  for (size_t f = 0; f < 18; f++) {
+    EXPECT_EQ(lr[2 * f], left.samples[f]) << f;
+    EXPECT_EQ(lr[2 * f + 1], right.samples[f]) << f;
   }
-  EXPECT_NE(l, r);
-  EXPECT_NE(*std::max_element(l.begin(), l.end()), 0);
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "Time/Process.h"
@@ -32,11 +33,15 @@ TEST(Clocks, CalendarSecondsCountFrom1904) {
 }
 
 TEST(Process, ExitToShellThrowsTheQuitRequest) {
+  std::string caught = "(nothing thrown)";
   try {
     ExitToShell();
   } catch (const Kesto::QuitRequest& quit) {
-    EXPECT_STREQ(quit.what(), "the user has requested to quit the application");
+    caught = quit.what();
+  } catch (...) {
+    caught = "(something else thrown)";
   }
+  EXPECT_EQ(caught, "the user has requested to quit the application");
 }
 
 TEST(Process, UnimplementedReportPrintsThenThrows) {

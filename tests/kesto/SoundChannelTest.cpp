@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -172,6 +173,64 @@ TEST_F(SoundChannelTest, BufferCommandPlaysTheCallersMemoryAndLoopsOnRequest) {
   EXPECT_TRUE(StatusOf(chan).scChannelBusy);
   DisposeHandle(sound);
   DisposeHandle(looped);
+}
+
+// Whatever frees memory a mix pass may read must wait for the pass in progress. A short stream's
+// on-complete callable (which runs inside the pass, under the mixer lock) holds a pass open while
+// another thread quiets a channel and frees its sound, or destroys a playing stream. Neither may
+// finish before the pass does; afterwards both have.
+TEST_F(SoundChannelTest, FreeingWhatAPassReadsWaitsForThePassInProgress) {
+  struct Case {
+    const char* what;
+    std::function<std::function<void()>(SndChannel*)> prepare;  // starts the victim, returns the freeing
+  } cases[] = {
+      {"quietCmd, then the buffer freed",
+       [](SndChannel* c) -> std::function<void()> {
+         Handle sound = MakeSound(std::vector<int16_t>(4000, 1000), 44100);
+         PlayBuffer(c, sound);
+         return [c, sound] {
+           Send(c, quietCmd, 0, 0);
+           DisposeHandle(sound);
+         };
+       }},
+      {"a playing stream destroyed",
+       [](SndChannel*) -> std::function<void()> {
+         auto* stream = new cmixer::WavStream;
+         uint8_t* bytes = stream->ResizeOwnBuffer(8000);
+         std::memset(bytes, 0x11, 8000);
+         stream->Init(44100, 16, 1, false, bytes, 8000);
+         stream->Play();
+         return [stream] { delete stream; };
+       }},
+  };
+  for (const Case& c : cases) {
+    std::function<void()> freeIt = c.prepare(chan);
+    std::atomic<bool> entered{false}, release{false}, freed{false};
+    std::vector<int16_t> tick(10, 1);
+    cmixer::WavStream holder;  // played last, so mixed first
+    holder.Init(44100, 16, 1, false, tick.data(), tick.size() * 2);
+    holder.SetOnComplete([&] {
+      entered = true;
+      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    holder.Play();
+
+    testing::internal::CaptureStderr();
+    std::thread pass([] { Pull(64); });
+    while (!entered) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::thread freer([&] {
+      freeIt();
+      freed = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(freed) << c.what << " finished while a mix pass was running";
+    release = true;
+    pass.join();
+    freer.join();
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(freed) << c.what;
+    EXPECT_EQ(Pull(64)[0], 0) << c.what;  // nothing of it is mixed any more
+  }
 }
 
 TEST_F(SoundChannelTest, ChannelsComeAndGoAndOutputVolumeMapsToMasterGain) {
