@@ -334,9 +334,9 @@ void LayOutSettings() {
   NewMenuItem(2, MakeMenuLine("ANTIALIASING", value, kMenuLineWidth).c_str());
   std::snprintf(value, sizeof(value), "%d", gPrefs.mouseWheelSpeed + 1);
   NewMenuItem(3, MakeMenuLine("MOUSE WHEEL SPEED", value, kMenuLineWidth).c_str());
-  NewMenuItem(4, MakeMenuLine("MOUSE WHEEL DIR.", gPrefs.mouseWheelInverted ? "INVERTED" : "NORMAL",
-                              kMenuLineWidth)
-                     .c_str());
+  NewMenuItem(
+      4, MakeMenuLine("MOUSE WHEEL DIR.", gPrefs.mouseWheelInverted ? "INVERTED" : "NORMAL", kMenuLineWidth)
+             .c_str());
   NewMenuItem(5, "");
   NewMenuItem(6, gMenuConfirm ? "ARE YOU SURE? confirm reset scores" : "RESET HIGH SCORES");
   NewMenuItem(7, "");
@@ -346,8 +346,8 @@ void LayOutSettings() {
     static const char* const kNotice[] = {"THE NEW ANTIALIASING SETTING WILL",
                                           "TAKE EFFECT WHEN YOU RESTART THE GAME."};
     for (int n = 0; n < 2; n++)
-      SetPassiveItem(kRestartNoticeItem + n, MakeText(kNotice[n], kLineX, 420.0f + 20.0f * float(n), 18, false, nullptr),
-                     kNotice[n]);
+      SetPassiveItem(kRestartNoticeItem + n,
+                     MakeText(kNotice[n], kLineX, 420.0f + 20.0f * float(n), 18, false, nullptr), kNotice[n]);
   }
 }
 
@@ -363,7 +363,11 @@ void LayOutFileSelect() {
   for (int line = 0; line < NUM_SAVE_SLOTS; line++) {
     const int s = line + 1;
     char label[32], value[48] = "";
-    std::snprintf(label, sizeof(label), savePage ? "OVERWRITE %d" : gMenuConfirm ? "DELETE %d" : "FILE %d", s);
+    std::snprintf(label, sizeof(label),
+                  savePage       ? "OVERWRITE %d"
+                  : gMenuConfirm ? "DELETE %d"
+                                 : "FILE %d",
+                  s);
     SaveGameType record;
     if (LoadSavedGame(line, &record) == noErr)
       std::snprintf(value, sizeof(value), "%5dpts\t.\t.\t.\t%2d%%", int(record.score),
@@ -433,8 +437,8 @@ void SetupMainMenuScreen(int startMenu) {
 void ShowCredits() {
   // The credits' names are the team's own.
   static const char* const kCredits[][2] = {
-      {"programming", "Ilse Varkonen"},  {"art direction", "Tomas Reyl"}, {"animation", "Maren Oduya"},
-      {"music", "Joaquin Destre"},       {"modern version", "Pela Sunnarby"},
+      {"programming", "Ilse Varkonen"}, {"art direction", "Tomas Reyl"},     {"animation", "Maren Oduya"},
+      {"music", "Joaquin Destre"},      {"modern version", "Pela Sunnarby"},
   };
   // DisplayPicture makes its own view; the text must be in the list before it starts, and the font
   // needs nothing but its sprite group.
