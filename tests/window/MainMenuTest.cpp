@@ -4,6 +4,9 @@
 
 #include <SDL_scancode.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -242,6 +245,42 @@ TEST_F(MainMenu, DamagedSaveStartsANewGameAndStaysOnDisk) {
   EXPECT_EQ(gScore, 99);  // nothing of the damaged file was applied
   const std::vector<uint8_t> after = testing_support::ReadFile(folder / "VarkoSave0");
   EXPECT_EQ(std::string(after.begin(), after.end()), damaged);
+}
+
+// While alive, files longer than `limit` bytes cannot be written: saves fail as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) {
+    previousHandler_ = signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limited = previous_;
+    limited.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    signal(SIGXFSZ, previousHandler_);
+  }
+
+ private:
+  rlimit previous_;
+  sighandler_t previousHandler_;
+};
+
+TEST_F(MainMenu, AFailedSaveKeepsTheOldFileAndTellsThePlayer) {
+  gScore = 500;
+  ASSERT_EQ(SaveGame(3), noErr);
+  const std::vector<uint8_t> before = testing_support::ReadFile(folder / "VarkoSave3");
+  gScore = 900;
+  gMenuPlan.saveSlot = 3;
+  testing::internal::CaptureStdout();
+  {
+    FileSizeLimit full(10);
+    SetupMainMenuScreen(MENU_PAGE_SAVE);
+  }
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Alert: The game could not be saved in slot 4"), std::string::npos) << out;
+  EXPECT_EQ(testing_support::ReadFile(folder / "VarkoSave3"), before);
 }
 
 // ---- The pause menu from a running mode loop ----
