@@ -8,6 +8,7 @@
 
 #include "3D/OGL_Support/OGL_Support.h"
 #include "Boot/Boot.h"
+#include "Play/MenuPlayers.h"
 
 namespace {
 
@@ -36,11 +37,16 @@ struct DefaultPlayerRow {
   ScreenPlayer* player;
 };
 const DefaultPlayerRow kDefaultPlayers[] = {
-    {ScreenTag::Boot, nullptr},     {ScreenTag::Picture, &gPicturePlayer},
-    {ScreenTag::MainMenu, nullptr}, {ScreenTag::BigBoard, nullptr},
-    {ScreenTag::Duel, nullptr},     {ScreenTag::Shootout, nullptr},
-    {ScreenTag::Stampede, nullptr}, {ScreenTag::TargetPractice, nullptr},
-    {ScreenTag::Pause, nullptr},    {ScreenTag::HighScores, nullptr},
+    {ScreenTag::Boot, nullptr},
+    {ScreenTag::Picture, &gPicturePlayer},
+    {ScreenTag::MainMenu, MainMenuScreenPlayer()},
+    {ScreenTag::BigBoard, nullptr},
+    {ScreenTag::Duel, nullptr},
+    {ScreenTag::Shootout, nullptr},
+    {ScreenTag::Stampede, nullptr},
+    {ScreenTag::TargetPractice, nullptr},
+    {ScreenTag::Pause, PauseMenuScreenPlayer()},
+    {ScreenTag::HighScores, nullptr},
     {ScreenTag::Fade, nullptr},
 };
 static_assert(std::size(kDefaultPlayers) == NUM_SCREEN_TAGS);

@@ -2,12 +2,10 @@
 #include "Game/ScreenTag.h"
 #include "Screens/Screens.h"
 #include "System/Alerts.h"
+#include "System/UserFiles.h"
 
-void SetupMainMenuScreen(int startMenu) {
-  GAME_ASSERT(startMenu < NUM_MENU_PAGES);
-  gScreenTag = ScreenTag::MainMenu;
-  FatalAlert("SetupMainMenuScreen: this screen is not in the game yet");
-}
+#include <cstdint>
+#include <cstring>
 
 void DoBigBoard() {
   gScreenTag = ScreenTag::BigBoard;
@@ -18,4 +16,20 @@ void ShowHighScores(bool viewOnly) {
   (void)viewOnly;
   gScreenTag = ScreenTag::HighScores;
   FatalAlert("ShowHighScores: this screen is not in the game yet");
+}
+
+// Until the high-score screen exists: a blank table (ten entries of 19 spaces and a zero, score 0)
+// stored in the table's file. Weak, so that the screen's own definition replaces it without a clash.
+__attribute__((weak)) void ClearHighScores() {
+  struct BlankEntry {
+    char name[20];
+    int32_t score;
+  } table[10];
+  static_assert(sizeof(table) == 240);
+  for (BlankEntry& entry : table) {
+    std::memset(entry.name, ' ', 19);
+    entry.name[19] = 0;
+    entry.score = 0;
+  }
+  SaveUserDataFile("HighScores", "NewVarkoScorV01", sizeof(table), table);
 }

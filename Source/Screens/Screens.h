@@ -16,3 +16,5 @@ void SetupMainMenuScreen(int startMenu);
 void DoBigBoard();
 // The end-of-game screen with high-score entry (viewOnly false), or the read-only table.
 void ShowHighScores(bool viewOnly);
+// Empties the high-score table and stores it.
+void ClearHighScores();
