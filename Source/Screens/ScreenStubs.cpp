@@ -3,19 +3,12 @@
 #include "Screens/Screens.h"
 #include "System/Alerts.h"
 
+// The menu globals belong with the main menu; they live here until it does.
+int gMenuSelection = -1;
+bool gMenuDone = false;
+
 void SetupMainMenuScreen(int startMenu) {
   GAME_ASSERT(startMenu < NUM_MENU_PAGES);
   gScreenTag = ScreenTag::MainMenu;
   FatalAlert("SetupMainMenuScreen: this screen is not in the game yet");
-}
-
-void DoBigBoard() {
-  gScreenTag = ScreenTag::BigBoard;
-  FatalAlert("DoBigBoard: this screen is not in the game yet");
-}
-
-void ShowHighScores(bool viewOnly) {
-  (void)viewOnly;
-  gScreenTag = ScreenTag::HighScores;
-  FatalAlert("ShowHighScores: this screen is not in the game yet");
 }
