@@ -101,8 +101,12 @@ BigBoardRect GetBigBoardItemHitRect(int item, float aspectRatio) {
   GAME_ASSERT(item >= 0 && item < NUM_BIG_BOARD_ITEMS_TOTAL);
   const BigBoardItemDef& d = kItems[item];
   const float halfW = d.scale / 2, halfH = d.scale * aspectRatio / 2;
-  return {d.y - halfH + d.marginTop, d.x - halfW + d.marginLeft, d.x + halfW + d.marginRight,
-          d.y + halfH + d.marginBottom};
+  BigBoardRect r;
+  r.left = d.x - halfW + d.marginLeft;
+  r.top = d.y - halfH + d.marginTop;
+  r.right = d.x + halfW + d.marginRight;
+  r.bottom = d.y + halfH + d.marginBottom;
+  return r;
 }
 
 void MoveBigBoardItem(ObjNode* item) {
