@@ -7,8 +7,15 @@
 #include <iterator>
 
 #include "3D/OGL_Support/OGL_Support.h"
+#include "3D/Sprites/Sprites.h"
 #include "Boot/Boot.h"
+#include "Game/GameFlow.h"
 #include "Play/MenuPlayers.h"
+#include "Screens/HighScores.h"
+#include "Screens/Screens.h"
+#include "System/SpriteNames.h"
+
+ScreenPlan gScreenPlan;
 
 namespace {
 
@@ -31,6 +38,73 @@ class PicturePlayer : public ScreenPlayer {
 
 PicturePlayer gPicturePlayer;
 
+// The big board: once the board is loaded and faded in, the cursor goes to the centre of the planned
+// item's hit box (computed from the loaded sprite's proportions), and the click follows only when the
+// board reports the hover.
+class BigBoardPlayer : public ScreenPlayer {
+ public:
+  void ScreenStarted(ScriptedPlayer&) override { aimed_ = false; }
+  void PlayFrame(ScriptedPlayer& player) override {
+    if (gNumSpritesInGroupList[SPRITE_GROUP_BIGBOARD] != 2 * NUM_BIG_BOARD_ITEMS_TOTAL || gFadeAlpha < 1)
+      return;
+    const int item = PlannedItem();
+    const float aspect = gSpriteGroupList[SPRITE_GROUP_BIGBOARD][2 * item].aspectRatio;
+    const BigBoardRect r = GetBigBoardItemHitRect(item, aspect);
+    const float x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+    if (aimed_ && gMenuSelection == item) {
+      player.Click(x, y);
+      aimed_ = false;
+      return;
+    }
+    player.PutCursorAt(x, y);
+    player.Wait(1);
+    aimed_ = true;
+  }
+
+ private:
+  static int PlannedItem() {
+    if (gScreenPlan.bigBoardItem >= 0 && gScreenPlan.bigBoardItem < NUM_BIG_BOARD_ITEMS_TOTAL)
+      return gScreenPlan.bigBoardItem;
+    for (int pair = 0; pair < NUM_BIG_BOARD_POSTERS; pair++)
+      if (!IsStageWon(pair)) return pair;
+    return BIG_BOARD_ITEM_END;
+  }
+  bool aimed_ = false;
+};
+
+BigBoardPlayer gBigBoardPlayer;
+
+// The high-score screen: waits out the picture, then types the planned name and presses Return; with
+// no name to enter (or the read-only table) presses Return once a second until the screen ends.
+class HighScorePlayer : public ScreenPlayer {
+ public:
+  void ScreenStarted(ScriptedPlayer&) override {
+    typed_ = false;
+    framesSincePress_ = kRepressFrames;
+  }
+  void PlayFrame(ScriptedPlayer& player) override {
+    if (gEndScreenDelay > 0) return;
+    if (!gHighScoresViewOnly && gNewScoreIndex >= 0) {
+      if (typed_) return;
+      typed_ = true;
+      player.Wait(1);  // every key up once after the picture's invalidation
+      player.TypeText(gScreenPlan.highScoreName.c_str());
+      player.PressKey(SDL_SCANCODE_RETURN);
+      return;
+    }
+    if (++framesSincePress_ < kRepressFrames) return;
+    framesSincePress_ = 0;
+    player.PressKey(SDL_SCANCODE_RETURN);
+  }
+
+ private:
+  static constexpr int kRepressFrames = 60;
+  bool typed_ = false;
+  int framesSincePress_ = 0;
+};
+
+HighScorePlayer gHighScorePlayer;
+
 // One row per screen; later screens and modes fill in their players here.
 struct DefaultPlayerRow {
   ScreenTag tag;
@@ -40,13 +114,13 @@ const DefaultPlayerRow kDefaultPlayers[] = {
     {ScreenTag::Boot, nullptr},
     {ScreenTag::Picture, &gPicturePlayer},
     {ScreenTag::MainMenu, MainMenuScreenPlayer()},
-    {ScreenTag::BigBoard, nullptr},
+    {ScreenTag::BigBoard, &gBigBoardPlayer},
     {ScreenTag::Duel, nullptr},
     {ScreenTag::Shootout, nullptr},
     {ScreenTag::Stampede, nullptr},
     {ScreenTag::TargetPractice, nullptr},
     {ScreenTag::Pause, PauseMenuScreenPlayer()},
-    {ScreenTag::HighScores, nullptr},
+    {ScreenTag::HighScores, &gHighScorePlayer},
     {ScreenTag::Fade, nullptr},
 };
 static_assert(std::size(kDefaultPlayers) == NUM_SCREEN_TAGS);
@@ -101,9 +175,12 @@ void ScriptedPlayer::PressKey(int scancode) {
 }
 
 void ScriptedPlayer::TypeText(const char* text) {
-  for (; text && *text; text++) {
+  while (text && *text) {
+    // A character is its lead byte and the continuation bytes (10xxxxxx) after it.
     Step step = EmptyStep();
-    step.text[0] = *text;
+    size_t n = 0;
+    do step.text[n++] = *text++;
+    while (n < sizeof(step.text) - 1 && (static_cast<unsigned char>(*text) & 0xC0) == 0x80);
     queue_.push_back(step);
   }
 }

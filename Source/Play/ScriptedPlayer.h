@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 
 #include "Game/ScreenTag.h"
 #include "Input/InputFrame.h"
@@ -27,6 +28,13 @@ class ScreenPlayer {
   // Choose this frame's input; called only when nothing is queued.
   virtual void PlayFrame(ScriptedPlayer& player) = 0;
 };
+
+// What the shipped big-board and high-score players choose; tests and autoplay set it.
+struct ScreenPlan {
+  int bigBoardItem = -1;                // -1: the first pair not yet won (the end sign when all are)
+  std::string highScoreName = "VARKO";  // typed one character a frame (UTF-8), then Return
+};
+extern ScreenPlan gScreenPlan;
 
 // The players the game ships with, by screen; nil where none exists yet (that screen gets no input).
 ScreenPlayer* DefaultScreenPlayer(ScreenTag tag);
@@ -48,7 +56,7 @@ class ScriptedPlayer : public InputSource {
   void Click(float logicalX, float logicalY, int button = 1);
   // A frame with the key up, then one with it down; the frame after has it up again.
   void PressKey(int scancode);
-  // One text-input event per frame, one character each.
+  // One text-input event per frame, one character (a whole UTF-8 sequence) each.
   void TypeText(const char* text);
   // `frames` frames with nothing pressed.
   void Wait(int frames);
