@@ -52,6 +52,9 @@ class GameSound : public ::testing::Test {
     }
     testing::internal::GetCapturedStderr();
     std::string out = testing::internal::GetCapturedStdout();
+    // The first fatal alert of the process runs the game's shutdown, which closes the sound
+    // channels; later cases need them again.
+    if (quit && !GetMusicChannel()) InitSoundTools();
     if (!quit) return "(no fatal alert)";
     const std::string prefix = "Varko Dustmere Fatal Alert: ";
     size_t start = out.find(prefix);
