@@ -52,9 +52,6 @@ class GameSound : public ::testing::Test {
     }
     testing::internal::GetCapturedStderr();
     std::string out = testing::internal::GetCapturedStdout();
-    // The first fatal alert of the process runs the game's shutdown, which closes the sound
-    // channels; later cases need them again.
-    if (quit && !GetMusicChannel()) InitSoundTools();
     if (!quit) return "(no fatal alert)";
     const std::string prefix = "Varko Dustmere Fatal Alert: ";
     size_t start = out.find(prefix);
@@ -260,7 +257,9 @@ TEST_F(GameSound, BadSoundAndSongNumbersAndMissingFilesAreFatalWithTheirTexts) {
   };
   for (const Case& c : cases) EXPECT_EQ(FatalText(c.call), c.text);
 
-  // Songs: missing, and present but not an MP3 at all.
+  // Songs: missing, and present but not an MP3 at all. The fatal alerts above ran the game's
+  // shutdown, which closed the channels: the song needs its channel back.
+  if (!GetMusicChannel()) InitSoundTools();
   {
     ScratchData data;
     EXPECT_EQ(WithoutLine(FatalText([] { PlaySong(SONG_DUEL, false); })),
