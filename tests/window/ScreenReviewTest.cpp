@@ -88,12 +88,12 @@ void Shoot(const std::string& name) {
 }
 
 // Waits for `ready`, lets the screen settle, takes one frame, then hands over to `next`. A screen
-// whose draw routine puts things over the objects (the pause menu) is taken from the front buffer
-// just after its swap instead.
+// whose draw routine puts things over the objects (the pause menu) is read just after its swap
+// instead (here the swap leaves the frame in the back buffer; the test checks it is not blank).
 class SnapThen : public ScreenPlayer {
  public:
-  SnapThen(std::string name, std::function<bool()> ready, ScreenPlayer* next, bool front = false)
-      : name_(std::move(name)), ready_(std::move(ready)), next_(next), front_(front) {}
+  SnapThen(std::string name, std::function<bool()> ready, ScreenPlayer* next, bool afterSwap = false)
+      : name_(std::move(name)), ready_(std::move(ready)), next_(next), afterSwap_(afterSwap) {}
   void ScreenStarted(ScriptedPlayer& player) override {
     settled_ = 0;
     shot_ = false;
@@ -103,7 +103,7 @@ class SnapThen : public ScreenPlayer {
     if (!shot_) {
       if (!ready_() || ++settled_ < kSettleFrames) return;
       shot_ = true;
-      if (front_) {
+      if (afterSwap_) {
         gShotName = name_;
         ReadFrame(GL_BACK);
       } else {
@@ -119,7 +119,7 @@ class SnapThen : public ScreenPlayer {
  private:
   std::function<bool()> ready_;
   ScreenPlayer* next_;
-  bool front_;
+  bool afterSwap_;
   int settled_ = 0;
   bool shot_ = false;
 };
