@@ -54,6 +54,7 @@ class BigBoardPlayer : public ScreenPlayer {
     if (aimed_ && gMenuSelection == item) {
       player.Click(x, y);
       aimed_ = false;
+      if (!gScreenPlan.bigBoardItems.empty()) gScreenPlan.bigBoardItems.pop_front();
       return;
     }
     player.PutCursorAt(x, y);
@@ -63,8 +64,9 @@ class BigBoardPlayer : public ScreenPlayer {
 
  private:
   static int PlannedItem() {
-    if (gScreenPlan.bigBoardItem >= 0 && gScreenPlan.bigBoardItem < NUM_BIG_BOARD_ITEMS_TOTAL)
-      return gScreenPlan.bigBoardItem;
+    const int planned =
+        gScreenPlan.bigBoardItems.empty() ? gScreenPlan.bigBoardItem : gScreenPlan.bigBoardItems.front();
+    if (planned >= 0 && planned < NUM_BIG_BOARD_ITEMS_TOTAL) return planned;
     for (int pair = 0; pair < NUM_BIG_BOARD_POSTERS; pair++)
       if (!IsStageWon(pair)) return pair;
     return BIG_BOARD_ITEM_END;

@@ -32,6 +32,7 @@ class ScreenPlayer {
 // What the shipped big-board and high-score players choose; tests and autoplay set it.
 struct ScreenPlan {
   int bigBoardItem = -1;                // -1: the first pair not yet won (the end sign when all are)
+  std::deque<int> bigBoardItems;        // when not empty: the front one, taken off when shot
   std::string highScoreName = "VARKO";  // typed one character a frame (UTF-8), then Return
 };
 extern ScreenPlan gScreenPlan;
