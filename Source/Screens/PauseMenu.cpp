@@ -89,7 +89,10 @@ void DrawPauseMenu() {
 
   for (int line = 0; line < kNumPauseLines; line++) {
     gGlobalColorFilter = line == gPauseSelection ? OGLColorRGBA{1, 1, 0.2f, 1} : OGLColorRGBA{1, 1, 1, 1};
-    DrawFontString(kPauseLines[line], kLinesX, kLinesTop + kRowHeight * float(line), kLineScale, false);
+    // The lines' glyphs have their top-left corners at (kLinesX, kLinesTop + row); the font draws each
+    // glyph centred on its point.
+    DrawFontString(kPauseLines[line], kLinesX + kLineScale * 0.5f,
+                   kLinesTop + kLineScale * 0.5f + kRowHeight * float(line), kLineScale, false);
   }
   gGlobalColorFilter = savedFilter;
 
