@@ -16,19 +16,26 @@ namespace {
 
 void Nothing() {}
 
-void BM_EmptyStageFrame(benchmark::State& state) {
+// An empty object list and a view, unthrottled; false (and the benchmark skipped) without a display.
+bool StartEmptyStage(benchmark::State& state, bool* hadView) {
   if (!EnsureBenchGLContext()) {
     state.SkipWithError("no display");
-    return;
+    return false;
   }
   OGL_SetFrameLimiter(false);
   DeleteAllObjects();
-  const bool hadView = gGameViewInfoPtr != nullptr;
-  if (!hadView) {
+  *hadView = gGameViewInfoPtr != nullptr;
+  if (!*hadView) {
     OGLSetupInputType viewDef;
     OGL_NewViewDef(&viewDef);
     OGL_SetupWindow(&viewDef);
   }
+  return true;
+}
+
+void BM_EmptyStageFrame(benchmark::State& state) {
+  bool hadView = false;
+  if (!StartEmptyStage(state, &hadView)) return;
 
   const ModeLoopType mode = {ScreenTag::Shootout, Nothing, Nothing, nullptr, nullptr, false, Nothing};
   gGameOver = gStageCompleted = false;
@@ -42,18 +49,8 @@ BENCHMARK(BM_EmptyStageFrame)->Unit(benchmark::kMicrosecond);
 // The same frame's drawing alone (set-up, clear, swap): the difference to BM_EmptyStageFrame is what
 // the flow itself costs per frame.
 void BM_EmptyStageDrawOnly(benchmark::State& state) {
-  if (!EnsureBenchGLContext()) {
-    state.SkipWithError("no display");
-    return;
-  }
-  OGL_SetFrameLimiter(false);
-  DeleteAllObjects();
-  const bool hadView = gGameViewInfoPtr != nullptr;
-  if (!hadView) {
-    OGLSetupInputType viewDef;
-    OGL_NewViewDef(&viewDef);
-    OGL_SetupWindow(&viewDef);
-  }
+  bool hadView = false;
+  if (!StartEmptyStage(state, &hadView)) return;
   for (auto _ : state) OGL_DrawScene(DrawStage);
   state.SetItemsProcessed(state.iterations());
   if (!hadView) OGL_DisposeWindowSetup();

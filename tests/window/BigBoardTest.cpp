@@ -29,11 +29,6 @@ using gl_test::TestWindow;
 
 namespace {
 
-fs::path DataDir() {
-  const char* dir = std::getenv("VARKO_DATA_DIR");
-  return dir ? fs::path(dir) : fs::path();
-}
-
 // One window, the managers, a private preferences folder and a scripted run for each test.
 class ScreenLoops : public ::testing::Test {
  protected:
@@ -42,14 +37,7 @@ class ScreenLoops : public ::testing::Test {
   TestWindow window{640, 480};
 
   void SetUp() override {
-    ASSERT_FALSE(DataDir().empty());
-    gDataSpec = HostPathToFSSpec(DataDir() / "Skeletons");
-    ResetObjectList();
-    InitKM3DManager();
-    InitSpriteManager();
-    InitSkeletonManager();
-    InitSoundTools();
-    LoadSoundBank();
+    ASSERT_TRUE(gl_test::StartScreenServices(false));
     const char* args[] = {"VarkoDustmere", "--autoplay", "--seed", "7"};
     ASSERT_EQ(StartRunFromCommandLine(4, const_cast<char**>(args)), -1);
     gScreenPlan = ScreenPlan();

@@ -8,10 +8,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "3D/KM3D/KM3D.h"
 #include "3D/OGLMath.h"
+#include "3D/Sprites/Sprites.h"
 #include "Boot/Boot.h"
+#include "Objects/Objects.h"
+#include "Skeleton/Skeleton.h"
 #include "System/GameMemory.h"
+#include "System/GameSound.h"
 #include "System/Prefs.h"
+#include "System/SpriteNames.h"
 #include "Time/Process.h"
 
 // The writer's functions stay private to this file, so no other copy of the writer can clash.
@@ -108,17 +114,7 @@ Image* gCapture = nullptr;
 
 void DrawAndCapture() {
   (*gSceneDraw)();
-  Image& image = *gCapture;
-  image.width = gWindowWidth;
-  image.height = gWindowHeight;
-  std::vector<uint8_t> raw(size_t(image.width) * image.height * 4);
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-  image.rgba.resize(raw.size());
-  const size_t row = size_t(image.width) * 4;
-  for (int y = 0; y < image.height; y++)
-    std::memcpy(&image.rgba[size_t(y) * row], &raw[size_t(image.height - 1 - y) * row], row);
+  *gCapture = ReadDrawable(GL_BACK);
 }
 
 template <typename T>
@@ -133,6 +129,38 @@ MetaObject* MakeGeometry(MetaObject* material, MOVertexArrayData& d) {
 }
 
 }  // namespace
+
+Image ReadDrawable(uint32_t buffer) {
+  Image image;
+  image.width = gWindowWidth;
+  image.height = gWindowHeight;
+  std::vector<uint8_t> raw(size_t(image.width) * image.height * 4);
+  glReadBuffer(GLenum(buffer));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  image.rgba.resize(raw.size());
+  const size_t row = size_t(image.width) * 4;
+  for (int y = 0; y < image.height; y++)
+    std::memcpy(&image.rgba[size_t(y) * row], &raw[size_t(image.height - 1 - y) * row], row);
+  return image;
+}
+
+bool StartScreenServices(bool startupSprites) {
+  const char* data = std::getenv("VARKO_DATA_DIR");
+  if (!data) return false;
+  gDataSpec = HostPathToFSSpec(std::filesystem::path(data) / "Skeletons");
+  ResetObjectList();
+  InitKM3DManager();
+  InitSpriteManager();
+  InitSkeletonManager();
+  InitSoundTools();
+  LoadSoundBank();
+  if (startupSprites)
+    for (int group : {SPRITE_GROUP_CURSOR, SPRITE_GROUP_FONT, SPRITE_GROUP_GLOBAL, SPRITE_GROUP_PARTICLE,
+                      SPRITE_GROUP_INFOBAR})
+      LoadSpriteGroup(group);
+  return true;
+}
 
 Image RenderFrame(const std::function<void()>& draw) {
   Image image;

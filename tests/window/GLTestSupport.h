@@ -40,6 +40,14 @@ class TestWindow {
   TestWindow& operator=(const TestWindow&) = delete;
 };
 
+// The drawable's `buffer` (a GL buffer name such as GL_BACK) as it stands now, row 0 at the top.
+Image ReadDrawable(uint32_t buffer);
+
+// What the screens expect after the game's start-up: the Data folder of VARKO_DATA_DIR, an empty
+// object list, the model, sprite and skeleton managers, the sound channels and bank, and (with
+// `startupSprites`) the sprite groups the start-up loads. False when VARKO_DATA_DIR is not set.
+bool StartScreenServices(bool startupSprites);
+
 // One frame through OGL_DrawScene with `draw` as the draw routine; returns the back buffer as it
 // stood when `draw` had finished. Needs an active view.
 Image RenderFrame(const std::function<void()>& draw);

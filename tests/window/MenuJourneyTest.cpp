@@ -32,11 +32,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path DataDir() {
-  const char* dir = std::getenv("VARKO_DATA_DIR");
-  return dir ? fs::path(dir) : fs::path();
-}
-
 // The duel and the stage behind it are won at once, each with its own points.
 void WinningDuel(int) {
   gScreenTag = ScreenTag::Duel;
@@ -74,17 +69,7 @@ class MenuJourney : public ::testing::Test {
   BoardWitness board;
 
   void SetUp() override {
-    ASSERT_FALSE(DataDir().empty());
-    gDataSpec = HostPathToFSSpec(DataDir() / "Skeletons");
-    ResetObjectList();
-    InitKM3DManager();
-    InitSpriteManager();
-    InitSkeletonManager();
-    InitSoundTools();
-    LoadSoundBank();
-    for (int group : {SPRITE_GROUP_CURSOR, SPRITE_GROUP_FONT, SPRITE_GROUP_GLOBAL, SPRITE_GROUP_PARTICLE,
-                      SPRITE_GROUP_INFOBAR})
-      LoadSpriteGroup(group);
+    ASSERT_TRUE(gl_test::StartScreenServices(true));
     const char* args[] = {"VarkoDustmere", "--autoplay", "--unpaced", "--seed", "7"};
     ASSERT_EQ(StartRunFromCommandLine(5, const_cast<char**>(args)), -1);
     InitPrefsFolder(true);

@@ -54,18 +54,7 @@ std::vector<gl_test::Image> gShots;
 std::vector<std::string> gShotNames;
 
 void ReadFrame(GLenum buffer) {
-  gl_test::Image image;
-  image.width = gWindowWidth;
-  image.height = gWindowHeight;
-  std::vector<uint8_t> raw(size_t(image.width) * image.height * 4);
-  glReadBuffer(buffer);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-  image.rgba.resize(raw.size());
-  const size_t row = size_t(image.width) * 4;
-  for (int y = 0; y < image.height; y++)
-    std::memcpy(&image.rgba[size_t(y) * row], &raw[size_t(image.height - 1 - y) * row], row);
-  gShots.push_back(image);
+  gShots.push_back(gl_test::ReadDrawable(buffer));
   gShotNames.push_back(gShotName);
 }
 
@@ -226,18 +215,7 @@ class ScreenReview : public ::testing::TestWithParam<Aspect> {
   gl_test::TestWindow window{GetParam().width, GetParam().height};
 
   void SetUp() override {
-    const char* data = std::getenv("VARKO_DATA_DIR");
-    ASSERT_NE(data, nullptr);
-    gDataSpec = HostPathToFSSpec(fs::path(data) / "Skeletons");
-    ResetObjectList();
-    InitKM3DManager();
-    InitSpriteManager();
-    InitSkeletonManager();
-    InitSoundTools();
-    LoadSoundBank();
-    for (int group : {SPRITE_GROUP_CURSOR, SPRITE_GROUP_FONT, SPRITE_GROUP_GLOBAL, SPRITE_GROUP_PARTICLE,
-                      SPRITE_GROUP_INFOBAR})
-      LoadSpriteGroup(group);
+    ASSERT_TRUE(gl_test::StartScreenServices(true));
     const char* args[] = {"VarkoDustmere", "--autoplay", "--unpaced", "--seed", "7"};
     ASSERT_EQ(StartRunFromCommandLine(5, const_cast<char**>(args)), -1);
     InitPrefsFolder(true);
