@@ -19,6 +19,7 @@
 
 namespace fs = std::filesystem;
 using testing_support::FileLayerIn;
+using testing_support::FileSizeLimit;
 using testing_support::PrivatePrefsFolder;
 using testing_support::ReadFile;
 using testing_support::TempDir;
@@ -63,26 +64,6 @@ class UserFiles : public ::testing::Test {
     call();
     return testing::internal::GetCapturedStdout();
   }
-};
-
-// While alive, the process may not write files longer than `limit` bytes: writes fail as on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    previousHandler_ = signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limited = previous_;
-    limited.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &previous_);
-    signal(SIGXFSZ, previousHandler_);
-  }
-
- private:
-  rlimit previous_;
-  sighandler_t previousHandler_;
 };
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Helpers shared by the tests: scratch folders and small files.
 #pragma once
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -22,6 +25,26 @@ class TempDir {
 
  private:
   std::filesystem::path path_;
+};
+
+// While alive, the process may not write files longer than `limit` bytes: writes fail as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) {
+    previousHandler_ = signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limited = previous_;
+    limited.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    signal(SIGXFSZ, previousHandler_);
+  }
+
+ private:
+  rlimit previous_;
+  sighandler_t previousHandler_;
 };
 
 // Writes bytes to a file, creating its folders.

@@ -34,6 +34,7 @@
 #include "window/GLTestSupport.h"
 
 namespace fs = std::filesystem;
+using testing_support::FileSizeLimit;
 using testing_support::PrivatePrefsFolder;
 using testing_support::TempDir;
 
@@ -247,26 +248,6 @@ TEST_F(MainMenu, DamagedSaveStartsANewGameAndStaysOnDisk) {
   const std::vector<uint8_t> after = testing_support::ReadFile(folder / "VarkoSave0");
   EXPECT_EQ(std::string(after.begin(), after.end()), damaged);
 }
-
-// While alive, files longer than `limit` bytes cannot be written.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    previousHandler_ = signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limited = previous_;
-    limited.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &previous_);
-    signal(SIGXFSZ, previousHandler_);
-  }
-
- private:
-  rlimit previous_;
-  sighandler_t previousHandler_;
-};
 
 TEST_F(MainMenu, AFailedSaveKeepsTheOldFileAndTellsThePlayer) {
   gScore = 500;
