@@ -13,11 +13,15 @@
 #include "3D/Sprites/Sprites.h"
 #include "Boot/Boot.h"
 #include "Objects/Objects.h"
+#include "Play/MenuPlayers.h"
+#include "Play/Play.h"
+#include "Play/ScriptedPlayer.h"
 #include "Skeleton/Skeleton.h"
 #include "System/GameMemory.h"
 #include "System/GameSound.h"
 #include "System/Prefs.h"
 #include "System/SpriteNames.h"
+#include "System/UserFiles.h"
 #include "Time/Process.h"
 
 // The writer's functions stay private to this file, so no other copy of the writer can clash.
@@ -159,6 +163,18 @@ bool StartScreenServices(bool startupSprites) {
     for (int group : {SPRITE_GROUP_CURSOR, SPRITE_GROUP_FONT, SPRITE_GROUP_GLOBAL, SPRITE_GROUP_PARTICLE,
                       SPRITE_GROUP_INFOBAR})
       LoadSpriteGroup(group);
+  return true;
+}
+
+bool StartScriptedScreensRun() {
+  if (!StartScreenServices(true)) return false;
+  const char* args[] = {"VarkoDustmere", "--autoplay", "--unpaced", "--seed", "7"};
+  if (StartRunFromCommandLine(5, const_cast<char**>(args)) != -1) return false;
+  InitPrefsFolder(true);
+  SetDefaultPrefs();
+  gMSAALevelAtStartup = 0;
+  gScreenPlan = ScreenPlan();
+  gMenuPlan = MenuPlan();
   return true;
 }
 

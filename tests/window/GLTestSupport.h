@@ -48,6 +48,12 @@ Image ReadDrawable(uint32_t buffer);
 // `startupSprites`) the sprite groups the start-up loads. False when VARKO_DATA_DIR is not set.
 bool StartScreenServices(bool startupSprites);
 
+// StartScreenServices(true), then an unpaced autoplay run (seed 7, the scripted player as the input
+// source) over default preferences in the private preferences folder, with empty screen and menu
+// plans. The caller ends the run with FinishRun. False when VARKO_DATA_DIR is not set or the run
+// does not start.
+bool StartScriptedScreensRun();
+
 // One frame through OGL_DrawScene with `draw` as the draw routine; returns the back buffer as it
 // stood when `draw` had finished. Needs an active view.
 Image RenderFrame(const std::function<void()>& draw);

@@ -69,14 +69,7 @@ class MenuJourney : public ::testing::Test {
   BoardWitness board;
 
   void SetUp() override {
-    ASSERT_TRUE(gl_test::StartScreenServices(true));
-    const char* args[] = {"VarkoDustmere", "--autoplay", "--unpaced", "--seed", "7"};
-    ASSERT_EQ(StartRunFromCommandLine(5, const_cast<char**>(args)), -1);
-    InitPrefsFolder(true);
-    SetDefaultPrefs();
-    gMSAALevelAtStartup = 0;
-    gScreenPlan = ScreenPlan();
-    gMenuPlan = MenuPlan();
+    ASSERT_TRUE(gl_test::StartScriptedScreensRun());
     gGameEntryPoints.playDuel = WinningDuel;
     gGameEntryPoints.playShootout = WinningStage;
     dynamic_cast<ScriptedPlayer*>(GetInputSource())->SetScreenPlayer(ScreenTag::BigBoard, &board);

@@ -215,14 +215,7 @@ class ScreenReview : public ::testing::TestWithParam<Aspect> {
   gl_test::TestWindow window{GetParam().width, GetParam().height};
 
   void SetUp() override {
-    ASSERT_TRUE(gl_test::StartScreenServices(true));
-    const char* args[] = {"VarkoDustmere", "--autoplay", "--unpaced", "--seed", "7"};
-    ASSERT_EQ(StartRunFromCommandLine(5, const_cast<char**>(args)), -1);
-    InitPrefsFolder(true);
-    SetDefaultPrefs();
-    gMSAALevelAtStartup = 0;
-    gMenuPlan = MenuPlan();
-    gScreenPlan = ScreenPlan();
+    ASSERT_TRUE(gl_test::StartScriptedScreensRun());
     gShots.clear();
     gShotNames.clear();
   }
