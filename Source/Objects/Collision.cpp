@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Objects/Objects.h"
 #include "System/Alerts.h"
@@ -76,6 +77,23 @@ struct AxisPush {
   float Apply(float start) const { return sign == 0 ? start : start + sign * depth; }
 };
 
+// The objects below the passive slots, in list order. The records are large and scattered, so
+// chasing the list's links for every mover is bound by memory latency; this array is remade only when
+// an object has entered or left the list since, and every field that decides a collision (CType,
+// Status, the boxes) is still read from the live record.
+const std::vector<ObjNode*>& CollidableObjects() {
+  static std::vector<ObjNode*> objects;
+  static uint32_t madeAt = 0;
+  static bool made = false;
+  if (!made || madeAt != gObjectListChanges) {
+    objects.clear();
+    for (ObjNode* h = gObjectList; h && h->Slot < SLOT_PASSIVE; h = h->NextNode) objects.push_back(h);
+    madeAt = gObjectListChanges;
+    made = true;
+  }
+  return objects;
+}
+
 }  // namespace
 
 void CollisionDetect(ObjNode* obj, uint32_t cType, int startNumCollisions) {
@@ -84,11 +102,13 @@ void CollisionDetect(ObjNode* obj, uint32_t cType, int startNumCollisions) {
 
   int count = std::clamp(startNumCollisions, 0, MAX_COLLISIONS);
   bool overflow = false;
-  for (ObjNode* h = gObjectList; h && h->Slot < SLOT_PASSIVE && !overflow; h = h->NextNode) {
-    if (!(h->CType & cType) || (h->Status & STATUS_NO_COLLIDE) || h == obj || h == obj->ChainNext) continue;
+  for (ObjNode* h : CollidableObjects()) {
+    if (overflow) break;
+    if (!(h->CType & cType)) continue;
     for (int i = 0; i < NumBoxes(h); i++) {
       const CollBoxType& b = h->Boxes[i];
       if (!Overlaps(m, b)) continue;
+      if ((h->Status & STATUS_NO_COLLIDE) || h == obj || h == obj->ChainNext) break;
       const int sides = ClassifyOverlap(h, m, b);
       if (sides < 0) continue;
       if (count == MAX_COLLISIONS) {

@@ -16,6 +16,7 @@ ObjNode* gNextObject = nullptr;
 ObjNode* gLastNewObject = nullptr;
 int32_t gNumObjects = 0;
 int32_t gNumObjectsToFree = 0;
+uint32_t gObjectListChanges = 0;
 OGLPoint3D gMoveCoord;
 OGLVector3D gMoveDelta;
 ObjectHooks gObjectHooks = {};
@@ -44,6 +45,7 @@ void FreePendingRecords() {
 // Inserts before the first object whose slot is strictly greater, so an object goes behind every
 // object of its own slot.
 void InsertInSlotOrder(ObjNode* obj) {
+  gObjectListChanges++;
   obj->Status |= STATUS_DETACHED;
   const uint16_t slot = obj->Slot;
   if (!gObjectList || gObjectList->Slot > slot) {
@@ -64,6 +66,7 @@ void InsertInSlotOrder(ObjNode* obj) {
 
 // Takes a linked object out of the list; the walk skips to its successor if it was next.
 void Unlink(ObjNode* obj) {
+  gObjectListChanges++;
   if (obj == gNextObject) gNextObject = obj->NextNode;
   if (obj->PrevNode)
     obj->PrevNode->NextNode = obj->NextNode;
@@ -83,6 +86,7 @@ void DisposeReference(MetaObject*& mo) {
 }  // namespace
 
 void ResetObjectList() {
+  gObjectListChanges++;
   gObjectList = nullptr;
   gCurrentObject = nullptr;
   gNextObject = nullptr;

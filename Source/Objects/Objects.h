@@ -204,6 +204,7 @@ extern ObjNode* gNextObject;     // the next one MoveObjects visits
 extern ObjNode* gLastNewObject;
 extern int32_t gNumObjects;        // live records plus those not yet freed
 extern int32_t gNumObjectsToFree;  // deleted records awaiting release
+extern uint32_t gObjectListChanges;  // bumped whenever an object enters or leaves the list
 extern OGLPoint3D gMoveCoord;      // the current mover's working Coord and Delta
 extern OGLVector3D gMoveDelta;
 

@@ -190,6 +190,33 @@ TEST_F(Collision, DetectionSkipsWhatItMustAndStopsAtThePassiveSlots) {
   EXPECT_EQ(gMoveCoord.y, 2);
 }
 
+TEST_F(Collision, DetectionFollowsTheListAsItChanges) {
+  const uint32_t touch = SOLID_ALL | SOLID_REPORT_TOUCH;
+  ObjNode* mover = MakeMover({0, 10, 0});
+  ObjNode* first = MakeCrate(touch);
+  auto found = [&] {
+    Step(mover, {0, 10, 0}, {1, 10, 0}, {});
+    std::vector<ObjNode*> objects;
+    for (int i = 0; i < gNumCollisions; i++) objects.push_back(gCollisionList[i].objectPtr);
+    return objects;
+  };
+  EXPECT_EQ(found(), std::vector<ObjNode*>{first});
+
+  ObjNode* second = MakeCrate(touch);
+  EXPECT_EQ(found(), (std::vector<ObjNode*>{first, second})) << "made since the last detection";
+  DetachObject(first, false);
+  EXPECT_EQ(found(), std::vector<ObjNode*>{second}) << "detached";
+  AttachObject(first, false);
+  EXPECT_EQ(found(), (std::vector<ObjNode*>{second, first})) << "back in, behind its slot";
+  DeleteObject(second);
+  EXPECT_EQ(found(), std::vector<ObjNode*>{first}) << "deleted";
+  first->Status |= STATUS_NO_COLLIDE;
+  EXPECT_EQ(found(), std::vector<ObjNode*>{}) << "switched off in place";
+  first->Status &= ~STATUS_NO_COLLIDE;
+  first->CType = CTYPE_ENEMY;
+  EXPECT_EQ(found(), std::vector<ObjNode*>{}) << "changed its type in place";
+}
+
 TEST_F(Collision, BounceReversesTheBlockedAxisOnce) {
   struct Case {
     float bounce;
