@@ -224,6 +224,8 @@ struct ObjectHooks {
   void (*removeFromSplineObjectList)(ObjNode* obj);
   bool (*isObjectOutOfRange)(ObjNode* obj);
   bool (*getWaterY)(float x, float z, float* y);  // false where there is no water
+  bool (*doFenceCollision)(ObjNode* obj);  // pushes gMoveCoord out of fences; true when one was hit
+  bool (*isObjectInWater)(ObjNode* obj, float x, float y, float z, int* index);  // sets/clears STATUS_IN_WATER
 };
 extern ObjectHooks gObjectHooks;
 
