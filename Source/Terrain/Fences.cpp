@@ -244,7 +244,11 @@ bool DoFenceCollision(ObjNode* obj) {
     for (int j = 0; j + 1 < fence.numNubs; j++) {
       const OGLPoint2D a = {fence.nubList[j].x, fence.nubList[j].z};
       const OGLPoint2D b = {fence.nubList[j + 1].x, fence.nubList[j + 1].z};
-      if (SegmentHitsCircle(a, b, fence.sectionVectors[j], centre, r)) {
+      // The circle at the new place, or the path there crossing the segment: a long step (a slow
+      // frame) must not carry a mover clean through a fence.
+      float crossX, crossZ;
+      if (SegmentHitsCircle(a, b, fence.sectionVectors[j], centre, r) ||
+          SegmentsIntersect2D(oldX, oldZ, gMoveCoord.x, gMoveCoord.z, a.x, a.y, b.x, b.y, &crossX, &crossZ)) {
         gMoveCoord.x = oldX;
         gMoveCoord.z = oldZ;
         hit = true;

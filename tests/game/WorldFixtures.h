@@ -47,7 +47,6 @@ class World : public ::testing::Test {
   testing_support::PrivatePrefsFolder prefs{dir / "config"};
   int32_t livePointers = 0;
   MetaObject* material = nullptr;
-  std::vector<SpriteType> sprites[NUM_SPRITE_GROUPS];
 
   void SetUp() override {
     DisposeTerrain();
@@ -63,12 +62,7 @@ class World : public ::testing::Test {
     DeleteAllSplineObjects();
     DeleteAllObjects();
     DisposeTerrain();
-    for (int g = 0; g < NUM_SPRITE_GROUPS; g++) {
-      if (!sprites[g].empty()) {
-        gSpriteGroupList[g] = nullptr;
-        gNumSpritesInGroupList[g] = 0;
-      }
-    }
+    DisposeAllSpriteGroups();
     if (material) MO_DisposeObjectReference(material);
     SetTerrainScale(125);
     EXPECT_EQ(gLivePointerCount, livePointers) << "blocks left behind";
@@ -88,17 +82,23 @@ class World : public ::testing::Test {
     InitSuperTileStatusGrid();
   }
 
-  // Every sprite of the group is the same untextured material (nothing needs GL).
+  // Every sprite of the group is the same untextured material (nothing needs GL), held as the sprite
+  // loader holds its materials, so that DisposeSpriteGroup (and a fatal alert's teardown) can free it.
   void FakeSpriteGroup(int group, float aspectRatio = 1) {
     if (!material) {
       MOMaterialData data = {};
       data.diffuseColor = {1, 1, 1, 1};
       material = MO_CreateNewObjectOfType(MO_TYPE_MATERIAL, 0, &data);
     }
-    sprites[group].assign(size_t(kSpriteCollections[group].numSprites),
-                          {64, 64, aspectRatio, 0, 0, material});
-    gSpriteGroupList[group] = sprites[group].data();
-    gNumSpritesInGroupList[group] = int32_t(sprites[group].size());
+    DisposeSpriteGroup(group);
+    const int count = kSpriteCollections[group].numSprites;
+    auto* sprites = reinterpret_cast<SpriteType*>(AllocZeroedPtr(SInt32(sizeof(SpriteType) * size_t(count))));
+    for (int i = 0; i < count; i++) {
+      sprites[i] = {64, 64, aspectRatio, 0, 0, material};
+      material->refCount++;
+    }
+    gSpriteGroupList[group] = sprites;
+    gNumSpritesInGroupList[group] = count;
   }
 
   // Splines in file units, each with its items.
