@@ -75,7 +75,7 @@ TEST_F(Fences, LimitsAndBadRecordsAreFatal) {
   const Case cases[] = {
       {"PrimeFences: gNumFences > MAX_FENCES",
        [&] {
-         MakeFences(std::vector<FenceSpec>(MAX_FENCES + 1, {0, nubs(2)}));
+         MakeFences(std::vector<FenceRecord>(MAX_FENCES + 1, {0, nubs(2)}));
        }},
       {"PrimeFences: numNubs == 1",
        [&] {

@@ -102,11 +102,11 @@ class World : public ::testing::Test {
   }
 
   // Splines in file units, each with its items.
-  struct SplineSpec {
+  struct SplineRecord {
     std::vector<SplinePointType> points;
     std::vector<SplineItemType> items;
   };
-  void MakeSplines(const std::vector<SplineSpec>& splines) {
+  void MakeSplines(const std::vector<SplineRecord>& splines) {
     Handle list = AllocHandle(SInt32(splines.size() * sizeof(SplineDefType)));
     std::memset(*list, 0, splines.size() * sizeof(SplineDefType));
     gSplineList = reinterpret_cast<SplineDefType**>(list);
@@ -132,11 +132,11 @@ class World : public ::testing::Test {
     return points;
   }
 
-  struct FenceSpec {
+  struct FenceRecord {
     UInt16 type;
     std::vector<OGLPoint3D> nubs;  // x, z in file units
   };
-  void MakeFences(const std::vector<FenceSpec>& fences) {
+  void MakeFences(const std::vector<FenceRecord>& fences) {
     gFenceList =
         reinterpret_cast<FenceDefType*>(AllocZeroedPtr(SInt32(fences.size() * sizeof(FenceDefType))));
     gNumFences = SInt32(fences.size());
