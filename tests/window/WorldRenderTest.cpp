@@ -260,6 +260,13 @@ TEST(WorldReview, PlayfieldWithFenceWaterAndFlare) {
   gFadeRangeFactor = 1.0f / 500;
   Image faded = drawStage();
   faded.SavePNG(ReviewFolder() / "town_duel_fence_fading.png");
+  double fadedAway = 0;
+  for (int y = 240; y < 400; y++)
+    for (int x = 400; x < 640; x++) {
+      const Pixel p = frame.At(x, y), q = faded.At(x, y);
+      fadedAway += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+    }
+  EXPECT_GT(fadedAway / (160 * 240), 20) << "the far end of the plank fence fades";
   gFadeStatusBits = 0;
   SetDistanceFading(yon, true);
 
