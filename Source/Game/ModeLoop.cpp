@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "3D/Camera/LensFlare.h"
 #include "3D/OGL_Support/OGL_Support.h"
 #include "Game/GameFlow.h"
 #include "Input/Input.h"
@@ -12,6 +13,7 @@
 #include "System/FrameTiming.h"
 #include "System/Progress.h"
 #include "System/Random.h"
+#include "Terrain/Splines.h"
 #include "Terrain/Terrain.h"
 #include "Terrain/TerrainItems.h"
 
@@ -58,6 +60,7 @@ bool PauseWanted(const ModeLoopType& mode) {
 void DrawStage() {
   DrawObjects();
   // The sparkles, then the lens flare, are drawn here in that order once their modules exist.
+  DrawLensFlare();
 }
 
 void ReseedForStage() {
@@ -91,6 +94,7 @@ uint64_t HashGameState() {
 bool RunModeFrame(const ModeLoopType& mode) {
   UpdateInput();
   MoveObjects();
+  MoveSplineObjects();
   if (mode.update) mode.update();
   UpdateTerrainAroundCamera();
   OGL_DrawScene(DrawStage);

@@ -13,9 +13,11 @@
 #include "System/Array2D.h"
 #include "System/ByteswapHandle.h"
 #include "System/GameMemory.h"
+#include "Terrain/Fences.h"
 #include "Terrain/LZSS.h"
 #include "Terrain/Terrain.h"
 #include "Terrain/TerrainItems.h"
+#include "Terrain/Water.h"
 
 float gTerrainTileSize = 125.0f;
 float gTerrainTileSizeInverse = 1.0f / 125.0f;
@@ -292,18 +294,6 @@ void ReadLineMarkers(SInt32 numLineMarkers) {
   }
 }
 
-void DisposeFenceList() {
-  for (SInt32 i = 0; gFenceList && i < gNumFences; i++) {
-    FenceDefType& fence = gFenceList[i];
-    if (fence.nubList) SafeSafeDisposePtr(reinterpret_cast<Ptr>(fence.nubList));
-    if (fence.sectionVectors) SafeSafeDisposePtr(reinterpret_cast<Ptr>(fence.sectionVectors));
-    if (fence.sectionNormals) SafeSafeDisposePtr(reinterpret_cast<Ptr>(fence.sectionNormals));
-  }
-  if (gFenceList) SafeSafeDisposePtr(reinterpret_cast<Ptr>(gFenceList));
-  gFenceList = nullptr;
-  gNumFences = 0;
-}
-
 }  // namespace
 
 void SetTerrainScale(float tileSize) {
@@ -436,12 +426,8 @@ void DisposeTerrain() {
   gSplineList = nullptr;
   gNumSplines = 0;
 
-  DisposeFenceList();
-
-  if (gWaterListHandle) DisposeHandle(reinterpret_cast<Handle>(gWaterListHandle));
-  gWaterListHandle = nullptr;
-  gWaterList = nullptr;
-  gNumWaterPatches = 0;
+  DisposeFences();
+  DisposeWater();
 
   gNumLineMarkers = 0;
 

@@ -14,8 +14,11 @@
 #include "System/Alerts.h"
 #include "System/Array2D.h"
 #include "System/Prefs.h"
+#include "Terrain/Fences.h"
+#include "Terrain/Splines.h"
 #include "Terrain/Terrain.h"
 #include "Terrain/TerrainItems.h"
+#include "Terrain/Water.h"
 
 SuperTileMemoryType gSuperTileMemoryList[MAX_SUPERTILES];
 SuperTileStatus** gSuperTileStatusGrid = nullptr;
@@ -281,6 +284,12 @@ void InitTerrainManager() {
   gOGLHooks.isSuperTileInUse = DebugIsSuperTileInUse;
   gOGLHooks.getPlayerTerrainY = DebugPlayerTerrainY;
   gObjectHooks.isObjectOutOfRange = [](ObjNode* obj) { return IsObjectOutOfRange(obj); };
+  // Fences, splines and water.
+  gObjectHooks.doFenceCollision = DoFenceCollision;
+  gObjectHooks.removeFromSplineObjectList = RemoveFromSplineObjectList;
+  gObjectHooks.getWaterY = GetWaterY;
+  gObjectHooks.isObjectInWater = IsObjectInWater;
+  gOGLHooks.countWaterPatches = [] { return int(gNumWaterPatches); };
 }
 
 void CreateSuperTileMemoryList() {

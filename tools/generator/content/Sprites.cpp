@@ -924,7 +924,10 @@ Canvas FlareHexagon() {
       float a = float(i) * kPi / 3;
       d = std::max(d, std::fabs(dx * std::cos(a) + dy * std::sin(a)));
     }
-    return WithAlpha(Hex(0xFFE6B0), 0.35f * (1 - SmoothStep(0.6f, 0.72f, d)) * (0.5f + 0.5f * d / 0.72f));
+    // A faint ghost of the aperture: a thin glass-tinted fill, a brighter rim, a soft outer edge.
+    float inside = 1 - SmoothStep(0.64f, 0.72f, d);
+    float rim = std::exp(-std::pow((d - 0.64f) / 0.05f, 2.f));
+    return WithAlpha(Hex(0xD0E4FF), inside * (0.07f + 0.06f * d / 0.72f) + 0.22f * rim * inside);
   });
 }
 
