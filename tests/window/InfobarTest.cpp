@@ -33,6 +33,7 @@ using gl_test::TestWindow;
 namespace {
 
 constexpr float kTol = 0.01f;
+constexpr OGLColorRGBA kSky = {0.45f, 0.62f, 0.8f, 1};  // the backdrop: a dusty sky
 
 std::vector<InfobarQuad> gQuads;
 void RecordQuad(const InfobarQuad& q) { gQuads.push_back(q); }
@@ -86,7 +87,7 @@ class Infobar : public ::testing::Test {
     window_ = std::make_unique<TestWindow>(width, height);
     ASSERT_TRUE(gl_test::StartScreenServices(true));
     LoadSpriteGroup(SPRITE_GROUP_DUEL);
-    view_ = std::make_unique<TestView>([](OGLSetupInputType& def) { def.clearColor = {1, 0, 1, 1}; });
+    view_ = std::make_unique<TestView>([](OGLSetupInputType& def) { def.clearColor = kSky; });
     gInfobarQuadObserver = RecordQuad;
   }
   void TearDown() override {
