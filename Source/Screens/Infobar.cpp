@@ -3,7 +3,6 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 
 #include "3D/MetaObjects/MetaObjects.h"
@@ -227,7 +226,10 @@ void DrawDuelInfobar(const Anchors& a) {
   }
 
   if (pips == DUEL_METER_MAX) {
-    gInfobarBlinkTimer -= gFrameDuration;
+    // In anaglyph mode the scene is drawn once per eye: the blink moves once a frame, so that both
+    // eyes see the same phase.
+    const bool secondEye = (gPrefs.anaglyph & 1) && gAnaglyphPass != 0;
+    if (!secondEye) gInfobarBlinkTimer -= gFrameDuration;
     if (gInfobarBlinkTimer <= 0) gInfobarBlinkTimer += kBlinkPeriod;
     if (gInfobarBlinkTimer < kBlinkVisible) {
       DrawInfobarSprite2_Centered(kSignalX, kSignalY, kSignalWidth, SPRITE_GROUP_DUEL,

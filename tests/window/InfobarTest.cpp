@@ -21,6 +21,7 @@
 #include "Player/Player.h"
 #include "Screens/Infobar.h"
 #include "System/FrameTiming.h"
+#include "System/Prefs.h"
 #include "System/Progress.h"
 #include "System/SpriteNames.h"
 #include "window/GLTestSupport.h"
@@ -382,6 +383,28 @@ INSTANTIATE_TEST_SUITE_P(Aspects, InfobarAnchors,
                            return info.param.width == 640 ? std::string("FourByThree")
                                                           : std::string("SixteenByNine");
                          });
+
+// In anaglyph mode the 2D projection is the 640-wide screen stretched over the window, so the panels
+// anchor to its corners; the scene is drawn once per eye, and the blink moves once a frame.
+TEST_F(Infobar, AnaglyphAnchorsToTheScreenAndBlinksOncePerFrame) {
+  Open(854, 480);
+  SetQuietStage(6);
+  gDuelMeter = DUEL_METER_MAX;
+  gFrameDuration = 0.1f;
+  gInfobarBlinkTimer = 0.35f;
+  gPrefs.anaglyph = 1;
+  for (int pass : {0, 1}) {
+    SCOPED_TRACE(pass);
+    gAnaglyphPass = pass;
+    gQuads.clear();
+    DrawInfobar(nullptr);
+    EXPECT_NEAR(Find(gQuads, SPRITE_GROUP_INFOBAR, INFOBAR_SPRITE_PANEL_SMALL).at(0).left, 0, kTol);
+    EXPECT_EQ(Find(gQuads, SPRITE_GROUP_DUEL, DUEL_SPRITE_DRAW_SIGNAL).size(), 1u);
+  }
+  gPrefs.anaglyph = 0;
+  gAnaglyphPass = 0;
+  EXPECT_NEAR(gInfobarBlinkTimer, 0.25f, 1e-5f);
+}
 
 // The infobar object, drawn through the object list in a 16:9 window: the Stampede panel's first
 // columns are the window's, not the 640-wide screen's.
