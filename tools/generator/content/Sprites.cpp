@@ -653,8 +653,8 @@ Canvas SmallPanel() {  // 2.5 : 1, drawn 40 high
   float k = 128.f / 40.f;
   PanelBoard(c, -10, 96 * k, 40 * k, true, 111);
   Star(c, 12.5f * k, 19 * k, 10 * k);
-  Slot(c, 26, 1.2f, 48.5f, 37, k);
-  Slot(c, 49.5f, 19, 92, 37, k);
+  Slot(c, 26, 1.2f, 46.4f, 37, k);  // life icons, x 26.6 to 47.8 with their transparent ends
+  Slot(c, 47.6f, 19, 92, 37, k);    // score digits, whose ink starts at 48.4
   Label(c, "SCORE", 51 * k, 14.5f * k, 9 * k);
   return c;
 }
@@ -664,8 +664,8 @@ Canvas LargePanel() {  // 512 x 96, drawn 40 high: 213 logical units wide
   float k = 96.f / 40.f;
   PanelBoard(c, -10, 512, 40 * k, true, 112);
   Star(c, 12.5f * k, 19 * k, 10 * k);
-  Slot(c, 26, 1.2f, 48.5f, 37, k);
-  Slot(c, 49.5f, 19, 92, 37, k);
+  Slot(c, 26, 1.2f, 46.4f, 37, k);  // life icons, x 26.6 to 47.8 with their transparent ends
+  Slot(c, 47.6f, 19, 92, 37, k);    // score digits, whose ink starts at 48.4
   Label(c, "SCORE", 51 * k, 14.5f * k, 9 * k);
   // The revolver cylinder with its six chambers.
   float cx = 103.4f * k, cy = 19 * k;
