@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "3D/OGLTypes.h"
+#include "MacTypes.h"
 #include "Terrain/PlayfieldFile.h"
 
 struct ObjNode;
@@ -64,5 +65,5 @@ void MoveCrateDebris(ObjNode* obj);
 
 // Makes the rolling prop at the item's place on spline `splineNum`; it lives on the spline object
 // list, out of the object list while its super-tile is out of range. Returns true.
-bool AddRollingPropOnSpline(int splineNum, SplineItemType* item);
+bool AddRollingPropOnSpline(SInt32 splineNum, SplineItemType* item);
 void MoveRollingProp(ObjNode* obj);

@@ -23,7 +23,7 @@ float RollingPropY(const ObjNode* obj) {
 
 }  // namespace
 
-bool AddRollingPropOnSpline(int splineNum, SplineItemType* item) {
+bool AddRollingPropOnSpline(SInt32 splineNum, SplineItemType* item) {
   gNewObjectDef.group = MODEL_GROUP_GLOBAL;
   gNewObjectDef.type = GLOBAL_ObjType_RollingProp;
   gNewObjectDef.coord = {0, 0, 0};
