@@ -256,14 +256,16 @@ class ItemsOnMap : public ::testing::Test {
 
 // ---- What each item type makes
 
-enum class Place { Ground, Footprint, Terrain, Pickup, AboveTerrain };
+// Ground: bottom on the lowest ground under it; Footprint: origin there; Terrain: on the ground at its
+// centre; Pickup: as Ground at its scale; Raised: 20 above the ground at its centre.
+enum class Place { Ground, Footprint, Terrain, Pickup, Raised };
+using enum Place;
 
+// One item per row. The kanga-cow (type 17) is a skeleton: its "model" is its skeleton type.
 struct Family {
-  const char* name;
   uint16_t type;
   uint8_t parm[3];
   int stage;
-  int genre;  // display group unless GENRE_SKELETON
   int group, model;
   float scale;
   int slot;
@@ -272,427 +274,54 @@ struct Family {
   uint32_t cType, solidSides;
   ObjShotFunc shot;
   ObjTriggerFunc trigger;
-  float health;
+  float health;        // of shootable props
   float boxHalfWidth;  // 0: no box; NAN: a box of rotated bounds
 };
 
 // Model m is 2(10 + m) wide, so a box of tweak t at scale s is t * s * (10 + m) to each side.
-float Half(int m, float scale, float tweak) { return tweak * scale * (10.0f + float(m)); }
+constexpr float Half(int m, float scale, float tweak) { return tweak * scale * (10.0f + float(m)); }
+
+constexpr ObjShotFunc kShot = ShootableItemShot;
+constexpr ObjTriggerFunc kBreak = BreakOnTouch;
+constexpr ObjShotFunc kLifeShot = ExtraLifeShot;
+constexpr ObjTriggerFunc kLifeTouch = ExtraLifeTouched;
+constexpr ObjShotFunc kCoinShot = CoinShot;
+constexpr ObjTriggerFunc kCoinTouch = CoinTouched;
+constexpr int kKangaCow = SKELETON_TYPE_KANGACOW;
 
 const Family kFamilies[] = {
-    {"building",
-     2,
-     {5, 1},
-     0,
-     GENRE_DISPLAY_GROUP,
-     3,
-     5,
-     1,
-     50,
-     Place::Ground,
-     kPi / 2,
-     0x850000,
-     0,
-     nullptr,
-     nullptr,
-     0,
-     0},
-    {"area scenery",
-     3,
-     {2, 3},
-     0,
-     GENRE_DISPLAY_GROUP,
-     1,
-     3,
-     0.6f,
-     57,
-     Place::Footprint,
-     3 * kPi / 4,
-     0,
-     0,
-     nullptr,
-     nullptr,
-     0,
-     0},
-    {"town breakable",
-     4,
-     {1},
-     0,
-     GENRE_DISPLAY_GROUP,
-     1,
-     7,
-     2,
-     57,
-     Place::Footprint,
-     kRandom,
-     0x48,
-     127,
-     nullptr,
-     BreakOnTouch,
-     0,
-     Half(7, 2, 0.8f)},
-    {"swamp breakable",
-     4,
-     {1},
-     6,
-     GENRE_DISPLAY_GROUP,
-     1,
-     8,
-     2,
-     57,
-     Place::Footprint,
-     kRandom,
-     0x48,
-     127,
-     nullptr,
-     BreakOnTouch,
-     0,
-     Half(8, 2, 0.8f)},
-    {"large scenery",
-     5,
-     {},
-     0,
-     GENRE_DISPLAY_GROUP,
-     1,
-     9,
-     18,
-     80,
-     Place::Footprint,
-     0,
-     0,
-     0,
-     nullptr,
-     nullptr,
-     0,
-     0},
-    {"shootable area prop",
-     6,
-     {1, 2},
-     0,
-     GENRE_DISPLAY_GROUP,
-     1,
-     11,
-     2,
-     101,
-     Place::Footprint,
-     kPi / 2,
-     0x40000,
-     0,
-     ShootableItemShot,
-     nullptr,
-     3,
-     0},
-    {"explosive item",
-     9,
-     {1},
-     0,
-     GENRE_DISPLAY_GROUP,
-     0,
-     11,
-     1,
-     210,
-     Place::Ground,
-     kRandom,
-     0x40000,
-     0,
-     ShootableItemShot,
-     nullptr,
-     2,
-     0},
-    {"crate",
-     10,
-     {1, 1, 3},
-     0,
-     GENRE_DISPLAY_GROUP,
-     0,
-     14,
-     1,
-     101,
-     Place::Ground,
-     kPi / 4,
-     0x40040,
-     0,
-     CrateShot,
-     nullptr,
-     0,
-     0},
-    {"unbreakable crate",
-     10,
-     {2, 0, 4},
-     0,
-     GENRE_DISPLAY_GROUP,
-     0,
-     15,
-     1,
-     101,
-     Place::Ground,
-     0,
-     0x40040,
-     0,
-     nullptr,
-     nullptr,
-     0,
-     0},
-    {"shootable global prop",
-     11,
-     {1, 4},
-     0,
-     GENRE_DISPLAY_GROUP,
-     0,
-     18,
-     1,
-     101,
-     Place::Ground,
-     kPi,
-     0x40000,
-     0,
-     ShootableItemShot,
-     nullptr,
-     2,
-     0},
-    {"fragile item",
-     14,
-     {0, 2},
-     0,
-     GENRE_DISPLAY_GROUP,
-     0,
-     34,
-     2,
-     101,
-     Place::Footprint,
-     kPi / 2,
-     0x40000,
-     0,
-     ShootableItemShot,
-     nullptr,
-     0,
-     0},
-    {"kanga-cow",
-     17,
-     {},
-     1,
-     GENRE_SKELETON,
-     0,
-     SKELETON_TYPE_KANGACOW,
-     2,
-     214,
-     Place::Terrain,
-     kRandom,
-     0x40000,
-     0,
-     SparksOnlyShot,
-     nullptr,
-     0,
-     0},
-    {"sturdy prop",
-     18,
-     {3},
-     0,
-     GENRE_DISPLAY_GROUP,
-     1,
-     17,
-     1,
-     384,
-     Place::Ground,
-     3 * kPi / 4,
-     0x50000,
-     0,
-     ShootableItemShot,
-     nullptr,
-     4,
-     0},
-    {"weak prop",
-     19,
-     {1},
-     6,
-     GENRE_DISPLAY_GROUP,
-     1,
-     18,
-     1,
-     384,
-     Place::Ground,
-     kPi / 4,
-     0x50000,
-     0,
-     ShootableItemShot,
-     nullptr,
-     2,
-     0},
-    {"slope prop",
-     24,
-     {2, 1},
-     0,
-     GENRE_DISPLAY_GROUP,
-     1,
-     8,
-     2.5f,
-     19,
-     Place::Terrain,
-     kPi / 2,
-     0x48,
-     127,
-     nullptr,
-     BreakOnTouch,
-     0,
-     NAN},
-    {"town rock",
-     25,
-     {1, 2},
-     0,
-     GENRE_DISPLAY_GROUP,
-     1,
-     13,
-     2.5f,
-     18,
-     Place::Ground,
-     kPi / 2,
-     0x40,
-     63,
-     nullptr,
-     nullptr,
-     0,
-     Half(13, 2.5f, 0.9f)},
-    {"swamp rock",
-     25,
-     {3, 6},
-     8,
-     GENRE_DISPLAY_GROUP,
-     1,
-     5,
-     2.5f,
-     18,
-     Place::Ground,
-     3 * kPi / 2,
-     0x40,
-     63,
-     nullptr,
-     nullptr,
-     0,
-     Half(5, 2.5f, 0.9f)},
-    {"big breakable",
-     26,
-     {4},
-     0,
-     GENRE_DISPLAY_GROUP,
-     1,
-     14,
-     12,
-     19,
-     Place::Terrain,
-     kPi,
-     0x48,
-     127,
-     nullptr,
-     BreakOnTouch,
-     0,
-     NAN},
-    {"tumbled prop",
-     27,
-     {},
-     0,
-     GENRE_DISPLAY_GROUP,
-     0,
-     29,
-     1.2f,
-     19,
-     Place::Terrain,
-     kRandom,
-     0,
-     0,
-     nullptr,
-     nullptr,
-     0,
-     0},
-    {"area prop 12",
-     29,
-     {2},
-     0,
-     GENRE_DISPLAY_GROUP,
-     1,
-     12,
-     1,
-     188,
-     Place::Terrain,
-     kPi / 2,
-     0x50000,
-     0,
-     nullptr,
-     nullptr,
-     0,
-     0},
-    {"area prop 1",
-     30,
-     {0},
-     6,
-     GENRE_DISPLAY_GROUP,
-     1,
-     1,
-     1,
-     188,
-     Place::Terrain,
-     0,
-     0x50000,
-     0,
-     nullptr,
-     nullptr,
-     0,
-     0},
-    {"area prop 13",
-     33,
-     {},
-     0,
-     GENRE_DISPLAY_GROUP,
-     1,
-     13,
-     1,
-     677,
-     Place::Terrain,
-     kRandom,
-     0x50000,
-     0,
-     nullptr,
-     nullptr,
-     0,
-     0},
-    {"extra life",
-     32,
-     {},
-     0,
-     GENRE_DISPLAY_GROUP,
-     0,
-     32,
-     0.6f,
-     420,
-     Place::Pickup,
-     kRandom,
-     0x40010,
-     64,
-     ExtraLifeShot,
-     ExtraLifeTouched,
-     0,
-     Half(32, 0.6f, 1)},
-    {"coin",
-     36,
-     {},
-     0,
-     GENRE_DISPLAY_GROUP,
-     0,
-     31,
-     0.4f,
-     381,
-     Place::AboveTerrain,
-     kRandom,
-     0x40010,
-     64,
-     CoinShot,
-     CoinTouched,
-     0,
-     Half(31, 0.4f, 1)},
+    // type, parms, stage, group, model, scale, slot, place, facing, CType, sides, shot, trigger, health, box
+    {2, {5, 1}, 0, 3, 5, 1, 50, Ground, kPi / 2, 0x850000, 0, nullptr, nullptr, 0, 0},
+    {3, {2, 3}, 0, 1, 3, 0.6f, 57, Footprint, 3 * kPi / 4, 0, 0, nullptr, nullptr, 0, 0},
+    {4, {1}, 0, 1, 7, 2, 57, Footprint, kRandom, 0x48, 127, nullptr, kBreak, 0, Half(7, 2, 0.8f)},
+    {4, {1}, 6, 1, 8, 2, 57, Footprint, kRandom, 0x48, 127, nullptr, kBreak, 0, Half(8, 2, 0.8f)},
+    {5, {}, 0, 1, 9, 18, 80, Footprint, 0, 0, 0, nullptr, nullptr, 0, 0},
+    {6, {1, 2}, 0, 1, 11, 2, 101, Footprint, kPi / 2, 0x40000, 0, kShot, nullptr, 3, 0},
+    {9, {1}, 0, 0, 11, 1, 210, Ground, kRandom, 0x40000, 0, kShot, nullptr, 2, 0},
+    {10, {1, 1, 3}, 0, 0, 14, 1, 101, Ground, kPi / 4, 0x40040, 0, CrateShot, nullptr, 0, 0},
+    {10, {2, 0, 4}, 0, 0, 15, 1, 101, Ground, 0, 0x40040, 0, nullptr, nullptr, 0, 0},
+    {11, {1, 4}, 0, 0, 18, 1, 101, Ground, kPi, 0x40000, 0, kShot, nullptr, 2, 0},
+    {14, {0, 2}, 0, 0, 34, 2, 101, Footprint, kPi / 2, 0x40000, 0, kShot, nullptr, 0, 0},
+    {17, {}, 1, 0, kKangaCow, 2, 214, Terrain, kRandom, 0x40000, 0, SparksOnlyShot, nullptr, 0, 0},
+    {18, {3}, 0, 1, 17, 1, 384, Ground, 3 * kPi / 4, 0x50000, 0, kShot, nullptr, 4, 0},
+    {19, {1}, 6, 1, 18, 1, 384, Ground, kPi / 4, 0x50000, 0, kShot, nullptr, 2, 0},
+    {24, {2, 1}, 0, 1, 8, 2.5f, 19, Terrain, kPi / 2, 0x48, 127, nullptr, kBreak, 0, NAN},
+    {25, {1, 2}, 0, 1, 13, 2.5f, 18, Ground, kPi / 2, 0x40, 63, nullptr, nullptr, 0, Half(13, 2.5f, 0.9f)},
+    {25, {3, 6}, 8, 1, 5, 2.5f, 18, Ground, 3 * kPi / 2, 0x40, 63, nullptr, nullptr, 0, Half(5, 2.5f, 0.9f)},
+    {26, {4}, 0, 1, 14, 12, 19, Terrain, kPi, 0x48, 127, nullptr, kBreak, 0, NAN},
+    {27, {}, 0, 0, 29, 1.2f, 19, Terrain, kRandom, 0, 0, nullptr, nullptr, 0, 0},
+    {29, {2}, 0, 1, 12, 1, 188, Terrain, kPi / 2, 0x50000, 0, nullptr, nullptr, 0, 0},
+    {30, {0}, 6, 1, 1, 1, 188, Terrain, 0, 0x50000, 0, nullptr, nullptr, 0, 0},
+    {33, {}, 0, 1, 13, 1, 677, Terrain, kRandom, 0x50000, 0, nullptr, nullptr, 0, 0},
+    {32, {}, 0, 0, 32, 0.6f, 420, Pickup, kRandom, 0x40010, 64, kLifeShot, kLifeTouch, 0, Half(32, 0.6f, 1)},
+    {36, {}, 0, 0, 31, 0.4f, 381, Raised, kRandom, 0x40010, 64, kCoinShot, kCoinTouch, 0, Half(31, 0.4f, 1)},
 };
 
 TEST_F(ItemsOnMap, EachItemTypeMakesItsObject) {
   for (const Family& f : kFamilies) {
-    SCOPED_TRACE(f.name);
+    SCOPED_TRACE(testing::Message() << "type " << f.type << " parm " << int(f.parm[0]) << " stage "
+                                    << f.stage);
+    const int genre = f.type == 17 ? GENRE_SKELETON : GENRE_DISPLAY_GROUP;
     gStageNum = f.stage;
     const float x = 5300, z = 5700;
     items = {{uint32_t(x), uint32_t(z), f.type, {f.parm[0], f.parm[1], f.parm[2], 0}, 0}};
@@ -704,8 +333,8 @@ TEST_F(ItemsOnMap, EachItemTypeMakesItsObject) {
     ObjNode* obj = ObjectOf(item);
     ASSERT_NE(obj, nullptr);
 
-    EXPECT_EQ(obj->Genre, f.genre);
-    if (f.genre == GENRE_DISPLAY_GROUP) {
+    EXPECT_EQ(obj->Genre, genre);
+    if (genre == GENRE_DISPLAY_GROUP) {
       EXPECT_EQ(obj->Group, f.group);
     }
     EXPECT_EQ(obj->Type, f.model);
@@ -724,14 +353,14 @@ TEST_F(ItemsOnMap, EachItemTypeMakesItsObject) {
     EXPECT_FLOAT_EQ(obj->Coord.x, x);
     EXPECT_FLOAT_EQ(obj->Coord.z, z);
 
-    const float bottom = f.genre == GENRE_SKELETON ? -20.0f : -5.0f;
+    const float bottom = genre == GENRE_SKELETON ? -20.0f : -5.0f;
     float y = 0;
     switch (f.place) {
       case Place::Ground: y = GetMinTerrainY(x, z, f.group, f.model, 1) - bottom; break;
       case Place::Footprint: y = GetMinTerrainY(x, z, f.group, f.model, f.type == 3 ? 0.6f : 1); break;
-      case Place::Terrain: y = GetTerrainY(x, z) - (f.genre == GENRE_SKELETON ? bottom : 0); break;
+      case Place::Terrain: y = GetTerrainY(x, z) - (genre == GENRE_SKELETON ? bottom : 0); break;
       case Place::Pickup: y = GetMinTerrainY(x, z, f.group, f.model, f.scale) - f.scale * bottom; break;
-      case Place::AboveTerrain: y = GetTerrainY(x, z) + 20; break;
+      case Place::Raised: y = GetTerrainY(x, z) + 20; break;
     }
     EXPECT_NEAR(obj->Coord.y, y, 1e-3f);
     // A map item never starts moving by itself.
@@ -960,43 +589,42 @@ TEST_F(ItemsOnMap, PickupsAreCollectedByTheHeroOnly) {
   DoPlayerTerrainUpdate(5300, 5700);
   ObjNode* hero = Hero();
 
+  // The counters a collection may change: lives, coins, score, bullets, shield.
+  struct Counters {
+    int lives, coins, score, bullets;
+    float shield;
+    bool operator==(const Counters&) const = default;
+  };
+  auto now = [] { return Counters{gLives, gCoins, gScore, gBulletsLeft, gShieldPower}; };
   struct Case {
     const char* name;
     std::function<ObjNode*()> make;
     std::function<void(ObjNode*)> collect;
-    std::function<void()> before;
-    std::function<void()> check;  // after a collection
+    Counters before, after;
   };
-  auto shotBy = [](int mode) { return [mode](ObjNode* p) { Shoot(p, Bullet(mode)); }; };
+  auto coin = [] { return MakeCoin(5300, 5700); };
+  auto life = [] { return MakeExtraLife(5300, 5700, 0); };
+  auto ammo = [] { return MakeAmmoPickup(5300, 5700, 0, 12); };
+  auto shield = [] { return MakeShieldPickup(5300, 5700, 0); };
+  auto shot = [](ObjNode* p) { Shoot(p, Bullet(0)); };
   auto touched = [hero](ObjNode* p) { EXPECT_FALSE(p->TriggerFunc(p, hero, 0)); };
   const Case cases[] = {
-      {"coin shot", [] { return MakeCoin(5300, 5700); }, shotBy(0), [] {},
-       [] {
-         EXPECT_EQ(gCoins, 1);
-         EXPECT_EQ(gScore, 10);
-       }},
-      {"coin touched", [] { return MakeCoin(5300, 5700); }, touched, [] {},
-       [] {
-         EXPECT_EQ(gCoins, 1);
-         EXPECT_EQ(gScore, 10);
-       }},
-      {"extra life shot", [] { return MakeExtraLife(5300, 5700, 0); }, shotBy(0), [] { gLives = 4; },
-       [] { EXPECT_EQ(gLives, 5); }},
-      {"extra life touched at 19", [] { return MakeExtraLife(5300, 5700, 0); }, touched, [] { gLives = 19; },
-       [] { EXPECT_EQ(gLives, 20); }},
-      {"extra life touched at 20", [] { return MakeExtraLife(5300, 5700, 0); }, touched, [] { gLives = 20; },
-       [] { EXPECT_EQ(gLives, MAX_LIVES); }},
-      {"ammo", [] { return MakeAmmoPickup(5300, 5700, 0, 12); }, shotBy(0), [] { gBulletsLeft = 30; },
-       [] { EXPECT_EQ(gBulletsLeft, 42); }},
-      {"shield at 19", [] { return MakeShieldPickup(5300, 5700, 0); }, shotBy(0), [] { gShieldPower = 19; },
-       [] { EXPECT_EQ(gShieldPower, 20); }},
-      {"shield at 10", [] { return MakeShieldPickup(5300, 5700, 0); }, shotBy(0), [] { gShieldPower = 10; },
-       [] { EXPECT_EQ(gShieldPower, 13); }},
+      {"coin shot", coin, shot, {3, 0, 0, 30, 5}, {3, 1, 10, 30, 5}},
+      {"coin touched", coin, touched, {3, 4, 100, 30, 5}, {3, 5, 110, 30, 5}},
+      {"extra life shot", life, shot, {4, 0, 0, 30, 5}, {5, 0, 0, 30, 5}},
+      {"extra life touched at 19", life, touched, {19, 0, 0, 30, 5}, {20, 0, 0, 30, 5}},
+      {"extra life touched at 20", life, touched, {20, 0, 0, 30, 5}, {MAX_LIVES, 0, 0, 30, 5}},
+      {"ammo", ammo, shot, {3, 0, 0, 30, 5}, {3, 0, 0, 42, 5}},
+      {"shield at 19", shield, shot, {3, 0, 0, 30, 19}, {3, 0, 0, 30, 20}},
+      {"shield at 10", shield, shot, {3, 0, 0, 30, 10}, {3, 0, 0, 30, 13}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    gCoins = gScore = 0;
-    c.before();
+    gLives = int8_t(c.before.lives);
+    gCoins = c.before.coins;
+    gScore = c.before.score;
+    gBulletsLeft = c.before.bullets;
+    gShieldPower = c.before.shield;
     ObjNode* pickup = c.make();
     const uint32_t cType = pickup->CType;
     const ObjMoveFunc mover = pickup->MoveFunc;
@@ -1005,10 +633,13 @@ TEST_F(ItemsOnMap, PickupsAreCollectedByTheHeroOnly) {
     if (pickup->ShotFunc) Shoot(pickup, Bullet(2));
     EXPECT_EQ(pickup->CType, cType);
     EXPECT_EQ(pickup->MoveFunc, mover);
-    EXPECT_EQ(gCoins, 0);
+    EXPECT_TRUE(now() == c.before);
 
     c.collect(pickup);
-    c.check();
+    const Counters after = now();
+    EXPECT_TRUE(after == c.after) << "lives " << after.lives << " coins " << after.coins << " score "
+                                  << after.score << " bullets " << after.bullets << " shield "
+                                  << after.shield;
     EXPECT_EQ(pickup->CType, 0u);  // never collected twice
     EXPECT_TRUE(pickup->MoveFunc == FlyAwayPickup || pickup->MoveFunc == FlyAwayShield);
 
