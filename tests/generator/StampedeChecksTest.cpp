@@ -22,8 +22,8 @@ const StampedeCourse& Straight() {
 }
 
 gen::PlayfieldSpline Cow(float off, float arrival, float from = -2400) {
-  return AnimalSpline(Straight(), {{from, off}, {kFinish + 1000, off}}, kSplineItemKangaCow, 490, {kFinish, off},
-                      arrival);
+  return AnimalSpline(Straight(), {{from, off}, {kFinish + 1000, off}}, kSplineItemKangaCow, 490,
+                      {kFinish, off}, arrival);
 }
 
 // Start, finish line, camera, fences on both sides and behind the start, a crate on the lane, a
@@ -35,11 +35,13 @@ gen::PlayfieldData SoundCourse() {
   p.items.push_back(c.Item(kItemCrate, 1500, 0));
   p.items.push_back(c.Item(kItemPepper, 2000, 300));
   p.splines.push_back(StampedeCourse::Spline(c.Path({{0, 0}, {kFinish + 1600, 0}})));
-  p.splines[0].items.push_back({1500.0f / float(p.splines[0].points.size()), kSplineItemStampedeCamera, {}, 0});
+  p.splines[0].items.push_back(
+      {1500.0f / float(p.splines[0].points.size()), kSplineItemStampedeCamera, {}, 0});
   p.splines.push_back(Cow(560, 9));
   p.lineMarkers.push_back(c.Marker(kFinish, 1100));
   p.fences.push_back(c.Fence(2, {{-600, -900}, {-600, 900}}, 500));
-  for (float off : {-900.0f, 900.0f}) p.fences.push_back(c.Fence(1, {{-600, off}, {kFinish + 2000, off}}, 500));
+  for (float off : {-900.0f, 900.0f})
+    p.fences.push_back(c.Fence(1, {{-600, off}, {kFinish + 2000, off}}, 500));
   return p;
 }
 
@@ -80,8 +82,7 @@ TEST(StampedeChecks, EachFaultIsNamed) {
   } cases[] = {
       {"an extra life", [&](auto& p) { p.items.push_back(c.Item(kItemExtraLife, 1000, 500)); },
        "test_course: item 3 (type 32) at (3500, 3500) must not be in a stampede"},
-      {"the other area's animal",
-       [&](auto& p) { p.splines[1].items[0].type = kSplineItemKangaRex; },
+      {"the other area's animal", [&](auto& p) { p.splines[1].items[0].type = kSplineItemKangaRex; },
        "test_course: spline 1 item 0 (type 34) must not be in this stampede"},
       {"two finish lines", [&](auto& p) { p.lineMarkers.push_back(c.Marker(2000, 1100)); },
        "test_course: 2 line markers; the race needs exactly one finish line"},
@@ -95,10 +96,12 @@ TEST(StampedeChecks, EachFaultIsNamed) {
       {"no fence behind the start", [&](auto& p) { p.fences.erase(p.fences.begin()); },
        "test_course: no fence within 1000 units behind the start"},
       {"a rock on the lane", [&](auto& p) { p.items.push_back(c.Item(kItemRock, 2500, 125)); },
-       "test_course: item 3 (type 25) at (3875, 5000) is on the lane and cannot be jumped: 190 high, 120 deep"},
+       "test_course: item 3 (type 25) at (3875, 5000) is on the lane and cannot be jumped: 190 high, 120 "
+       "deep"},
       {"a cow across the lane as the hero passes",
        [&](auto& p) {
-         p.splines.push_back(AnimalSpline(c, {{-2400, 2000}, {1000, 2000}, {2600, -600}, {kFinish + 1000, -600}},
+         p.splines.push_back(AnimalSpline(c,
+                                          {{-2400, 2000}, {1000, 2000}, {2600, -600}, {kFinish + 1000, -600}},
                                           kSplineItemKangaCow, 490, {0, 0}, 5.1f));
        },
        "test_course: the kanga-cow on spline 2 comes within"},
@@ -108,7 +111,8 @@ TEST(StampedeChecks, EachFaultIsNamed) {
        "test_course: the kanga-cow on spline 1 crosses the finish line at 7.5"},
       {"a cow that never gets there",
        [&](auto& p) {
-         p.splines[1] = AnimalSpline(c, {{-2400, 560}, {kFinish - 200, 560}}, kSplineItemKangaCow, 490, {0, 560}, 0);
+         p.splines[1] =
+             AnimalSpline(c, {{-2400, 560}, {kFinish - 200, 560}}, kSplineItemKangaCow, 490, {0, 560}, 0);
        },
        "test_course: the kanga-cow on spline 1 never crosses the finish line"},
       {"no cow within reach", [&](auto& p) { p.splines[1] = Cow(1000, 9); },
@@ -118,7 +122,8 @@ TEST(StampedeChecks, EachFaultIsNamed) {
     gen::PlayfieldData p = SoundCourse();
     test.spoil(p);
     const std::string failure = Failure(p);
-    EXPECT_EQ(failure.substr(0, std::string(test.message).size()), test.message) << test.fault << ": " << failure;
+    EXPECT_EQ(failure.substr(0, std::string(test.message).size()), test.message)
+        << test.fault << ": " << failure;
   }
 }
 

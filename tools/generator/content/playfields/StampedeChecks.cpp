@@ -5,7 +5,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <stdexcept>
-#include <cstdlib>
 
 #include "content/playfields/StampedeCourse.h"
 
@@ -22,7 +21,8 @@ struct P2 {
   double x, z;
 };
 
-[[noreturn]] void Fail(const StampedeRules& rules, const char* format, ...) __attribute__((format(printf, 2, 3)));
+[[noreturn]] void Fail(const StampedeRules& rules, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 void Fail(const StampedeRules& rules, const char* format, ...) {
   char text[400];
   va_list args;
@@ -44,7 +44,8 @@ std::optional<double> Crossing(P2 a0, P2 a1, P2 b0, P2 b1) {
 }
 
 double BoxDistance(P2 centre, double halfX, double halfZ, P2 p) {
-  return std::hypot(std::max(0.0, std::fabs(p.x - centre.x) - halfX), std::max(0.0, std::fabs(p.z - centre.z) - halfZ));
+  return std::hypot(std::max(0.0, std::fabs(p.x - centre.x) - halfX),
+                    std::max(0.0, std::fabs(p.z - centre.z) - halfZ));
 }
 
 std::vector<P2> World(const PlayfieldSpline& spline) {
@@ -85,7 +86,8 @@ struct Animal {
 
 }  // namespace
 
-void CheckStampedePlayfield(const PlayfieldData& playfield, const StampedeRules& rules, const StampedeLimits& limits) {
+void CheckStampedePlayfield(const PlayfieldData& playfield, const StampedeRules& rules,
+                            const StampedeLimits& limits) {
   const char* animalName = rules.animalType == kSplineItemKangaRex ? "kanga-rex" : "kanga-cow";
 
   // Items this stampede must not have.
@@ -117,7 +119,8 @@ void CheckStampedePlayfield(const PlayfieldData& playfield, const StampedeRules&
         cameraIndex = s;
       }
       if (item.type == rules.animalType) {
-        if (playfield.splines[s].points.size() < 2) Fail(rules, "%s on spline %zu has no path", animalName, s);
+        if (playfield.splines[s].points.size() < 2)
+          Fail(rules, "%s on spline %zu has no path", animalName, s);
         animals.push_back({s, i, &playfield.splines[s], item.placement});
       }
     }
@@ -145,11 +148,12 @@ void CheckStampedePlayfield(const PlayfieldData& playfield, const StampedeRules&
   if (finishS < 0) Fail(rules, "the camera spline (spline %zu) never crosses the finish line", cameraIndex);
   const double past = double(lane.size() - 1) - finishS;
   if (past < limits.cameraPastFinish)
-    Fail(rules, "the camera spline (spline %zu) ends %.0f points past the finish line; it needs %.0f", cameraIndex,
-         past, double(limits.cameraPastFinish));
+    Fail(rules, "the camera spline (spline %zu) ends %.0f points past the finish line; it needs %.0f",
+         cameraIndex, past, double(limits.cameraPastFinish));
 
   bool fencedLeft = false, fencedRight = false, fenceBehind = false;
-  const P2 behind = {start.x - facing.x * limits.fenceBehindStart, start.z - facing.z * limits.fenceBehindStart};
+  const P2 behind = {start.x - facing.x * limits.fenceBehindStart,
+                     start.z - facing.z * limits.fenceBehindStart};
   for (const PlayfieldFence& fence : playfield.fences) {
     for (size_t j = 0; j + 1 < fence.nubs.size(); j++) {
       const P2 a = {fence.nubs[j].x * kWorldPerFile, fence.nubs[j].z * kWorldPerFile};
@@ -161,7 +165,8 @@ void CheckStampedePlayfield(const PlayfieldData& playfield, const StampedeRules&
   if (!fencedLeft || !fencedRight)
     Fail(rules, "the finish line can be skirted: no fence crosses it on the %s of the lane",
          fencedLeft ? "far end" : "near end");
-  if (!fenceBehind) Fail(rules, "no fence within %.0f units behind the start", double(limits.fenceBehindStart));
+  if (!fenceBehind)
+    Fail(rules, "no fence within %.0f units behind the start", double(limits.fenceBehindStart));
 
   // Obstacles on the lane must be low and short enough to jump.
   if (rules.obstacle) {
@@ -177,14 +182,14 @@ void CheckStampedePlayfield(const PlayfieldData& playfield, const StampedeRules&
         const double d = BoxDistance(at, box->halfX, box->halfZ, lane[k]);
         if (d < nearest) nearest = d, where = k;
       }
-      if (getenv("STAMPEDE_DEBUG") && nearest < 400) fprintf(stderr, "%s item %zu type %u near lane %.0f box %.0f %.0f top %.0f\n", rules.name.c_str(), i, item.type, nearest, box->halfX, box->halfZ, box->top);
       if (nearest >= limits.laneHalfWidth) continue;
       const P2 a = lane[where > 0 ? where - 1 : 0], b = lane[std::min(where + 1, lane.size() - 1)];
       const double len = std::hypot(b.x - a.x, b.z - a.z);
       const double depth = 2 * (box->halfX * std::fabs(b.x - a.x) + box->halfZ * std::fabs(b.z - a.z)) / len;
       if (box->top > limits.jumpTop || depth > limits.jumpDepth)
-        Fail(rules, "item %zu (type %u) at (%.0f, %.0f) is on the lane and cannot be jumped: %.0f high, %.0f deep", i,
-             unsigned(item.type), at.x, at.z, double(box->top), depth);
+        Fail(rules,
+             "item %zu (type %u) at (%.0f, %.0f) is on the lane and cannot be jumped: %.0f high, %.0f deep",
+             i, unsigned(item.type), at.x, at.z, double(box->top), depth);
     }
   }
 
@@ -197,9 +202,11 @@ void CheckStampedePlayfield(const PlayfieldData& playfield, const StampedeRules&
   for (const Animal& animal : animals) {
     double nearStart = 1e30;
     for (const SplinePointType& p : animal.path->points)
-      nearStart = std::min(nearStart, std::hypot(p.x * kWorldPerFile - start.x, p.z * kWorldPerFile - start.z));
+      nearStart =
+          std::min(nearStart, std::hypot(p.x * kWorldPerFile - start.x, p.z * kWorldPerFile - start.z));
     if (nearStart < limits.startZone)
-      Fail(rules, "the %s on spline %zu passes %.0f units from the start", animalName, animal.spline, nearStart);
+      Fail(rules, "the %s on spline %zu passes %.0f units from the start", animalName, animal.spline,
+           nearStart);
     double crossed = -1;
     P2 previous = animal.At(0, speed);
     for (int frame = 1; frame * kDt <= kLongestRace && crossed < 0; frame++) {
@@ -211,10 +218,9 @@ void CheckStampedePlayfield(const PlayfieldData& playfield, const StampedeRules&
         for (double late : {0.0, 0.5 * limits.lateSlack, double(limits.lateSlack)}) {
           const double d = BoxDistance(now, limits.animalHalfBox, limits.animalHalfBox,
                                        LanePoint(lane, HeroDistance(t - late)));
-          if (getenv("STAMPEDE_DEBUG") && d < 600) fprintf(stderr, "  spline %zu t %.2f late %.2f d %.0f\n", animal.spline, t, late, d);
           if (d < limits.laneClearance)
-            Fail(rules, "the %s on spline %zu comes within %.0f units of the hero on the lane at %.2f s", animalName,
-                 animal.spline, d, t);
+            Fail(rules, "the %s on spline %zu comes within %.0f units of the hero on the lane at %.2f s",
+                 animalName, animal.spline, d, t);
         }
       }
       if (!reachable && frame % 6 == 0 && t >= kReadyTime && t <= heroFinish) {
@@ -224,14 +230,16 @@ void CheckStampedePlayfield(const PlayfieldData& playfield, const StampedeRules&
         }
       }
     }
-    if (getenv("STAMPEDE_DEBUG")) fprintf(stderr, "%s animal spline %zu: crosses %.2f (hero %.2f) nearStart %.0f\n", rules.name.c_str(), animal.spline, crossed, heroFinish, nearStart);
-    if (crossed < 0) Fail(rules, "the %s on spline %zu never crosses the finish line", animalName, animal.spline);
+    if (crossed < 0)
+      Fail(rules, "the %s on spline %zu never crosses the finish line", animalName, animal.spline);
     if (crossed < heroFinish + limits.animalMargin)
-      Fail(rules, "the %s on spline %zu crosses the finish line at %.2f s, less than %.1f s after the hero (%.2f s)",
+      Fail(rules,
+           "the %s on spline %zu crosses the finish line at %.2f s, less than %.1f s after the hero (%.2f s)",
            animalName, animal.spline, crossed, double(limits.animalMargin), heroFinish);
   }
   if (!reachable)
-    Fail(rules, "no %s comes within %.0f units of the lane before the finish", animalName, double(limits.reachable));
+    Fail(rules, "no %s comes within %.0f units of the lane before the finish", animalName,
+         double(limits.reachable));
 }
 
 }  // namespace gen::playfields

@@ -35,18 +35,18 @@ struct StampedeRules {
 
 // Limits of the checks, world units and seconds.
 struct StampedeLimits {
-  float laneClearance = 150;       // animal box to the hero's place on the lane
-  float animalHalfBox = 80;        // the animals' trample box, ±80
-  float lateSlack = 0.5f;          // the hero may run this much behind the clean-run model (jumps)
-  float clearAfterFinish = 0.5f;   // the lane stays clear this long after he crosses
-  float animalMargin = 2;          // every animal reaches the finish this long after the hero
-  float startZone = 450;           // no animal path this close to the start
-  float fenceBehindStart = 1000;   // a fence within this distance behind the start
-  float reachable = 600;           // some animal this close to the lane before the finish
-  float laneHalfWidth = 150;       // obstacles closer than this to the lane are on it
+  float laneClearance = 150;      // animal box to the hero's place on the lane
+  float animalHalfBox = 80;       // the animals' trample box, ±80
+  float lateSlack = 0.5f;         // the hero may run this much behind the clean-run model (jumps)
+  float clearAfterFinish = 0.5f;  // the lane stays clear this long after he crosses
+  float animalMargin = 2;         // every animal reaches the finish this long after the hero
+  float startZone = 450;          // no animal path this close to the start
+  float fenceBehindStart = 1000;  // a fence within this distance behind the start
+  float reachable = 600;          // some animal this close to the lane before the finish
+  float laneHalfWidth = 150;      // obstacles closer than this to the lane are on it
   float jumpTop = 150, jumpDepth = 250;
-  float cameraPastFinish = 1500;   // camera spline points past the finish line
-  float cameraStart = 100;         // the camera spline begins this close to the start
+  float cameraPastFinish = 1500;  // camera spline points past the finish line
+  float cameraStart = 100;        // the camera spline begins this close to the start
 };
 
 void CheckStampedePlayfield(const PlayfieldData& playfield, const StampedeRules& rules,

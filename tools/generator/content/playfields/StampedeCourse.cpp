@@ -19,7 +19,8 @@ constexpr float kFileUnitsPerWorld = float(PLAYFIELD_UNITS_PER_TILE) / kTerrainT
 // Points every world unit of length along a polyline, from its first point; `lengths` receives the
 // length up to each dense point, `marks` (with `denseMarks`, one per dense point) the course
 // coordinates of each output point.
-std::vector<CoursePoint> EveryUnit(const std::vector<CoursePoint>& dense, std::vector<double>* lengths = nullptr,
+std::vector<CoursePoint> EveryUnit(const std::vector<CoursePoint>& dense,
+                                   std::vector<double>* lengths = nullptr,
                                    const std::vector<CourseMark>* denseMarks = nullptr,
                                    std::vector<CourseMark>* marks = nullptr) {
   std::vector<CoursePoint> out;
@@ -75,7 +76,8 @@ CoursePoint StampedeCourse::At(float s, float off) const {
   const float i = std::clamp(s + behind_, 0.0f, float(centre_.size()) - 1.001f);
   const size_t k = size_t(i);
   const float f = i - float(k);
-  const CoursePoint c = {centre_[k].x * (1 - f) + centre_[k + 1].x * f, centre_[k].z * (1 - f) + centre_[k + 1].z * f};
+  const CoursePoint c = {centre_[k].x * (1 - f) + centre_[k + 1].x * f,
+                         centre_[k].z * (1 - f) + centre_[k + 1].z * f};
   const CoursePoint d = Direction(s);
   return {c.x - d.z * off, c.z + d.x * off};
 }
@@ -123,7 +125,8 @@ std::vector<CoursePoint> StampedeCourse::Path(const std::vector<CourseMark>& mar
 PlayfieldSpline StampedeCourse::Spline(const std::vector<CoursePoint>& points) {
   PlayfieldSpline spline;
   spline.points.reserve(points.size());
-  for (const CoursePoint& p : points) spline.points.push_back({p.x * kFileUnitsPerWorld, p.z * kFileUnitsPerWorld});
+  for (const CoursePoint& p : points)
+    spline.points.push_back({p.x * kFileUnitsPerWorld, p.z * kFileUnitsPerWorld});
   return spline;
 }
 
@@ -132,12 +135,14 @@ PlayfieldFence StampedeCourse::Fence(UInt16 type, const std::vector<CourseMark>&
   fence.type = type;
   auto add = [&](float s, float off) {
     const CoursePoint p = At(s, off);
-    fence.nubs.push_back({SInt32(std::lround(p.x * kFileUnitsPerWorld)), SInt32(std::lround(p.z * kFileUnitsPerWorld))});
+    fence.nubs.push_back(
+        {SInt32(std::lround(p.x * kFileUnitsPerWorld)), SInt32(std::lround(p.z * kFileUnitsPerWorld))});
   };
   add(marks[0].s, marks[0].off);
   for (size_t m = 1; m < marks.size(); m++) {
     const CourseMark a = marks[m - 1], b = marks[m];
-    const int steps = std::max(1, int(std::ceil(std::max(std::fabs(b.s - a.s), std::fabs(b.off - a.off)) / step)));
+    const int steps =
+        std::max(1, int(std::ceil(std::max(std::fabs(b.s - a.s), std::fabs(b.off - a.off)) / step)));
     for (int k = 1; k <= steps; k++) {
       const float t = float(k) / float(steps);
       add(a.s + (b.s - a.s) * t, a.off + (b.off - a.off) * t);
@@ -156,7 +161,8 @@ LineMarkerDefType StampedeCourse::Marker(float s, float halfWidth) const {
   return m;
 }
 
-TerrainItemEntryType StampedeCourse::Item(UInt16 type, float s, float off, uint8_t p0, uint8_t p1, uint8_t p2) const {
+TerrainItemEntryType StampedeCourse::Item(UInt16 type, float s, float off, uint8_t p0, uint8_t p1,
+                                          uint8_t p2) const {
   const CoursePoint p = At(s, off);
   TerrainItemEntryType item = {};
   item.x = ToFileUnits(p.x);
@@ -212,7 +218,6 @@ namespace gen::playfields {
 
 namespace {
 
-
 std::vector<Bounds> ModelBounds(const std::vector<Model>& models) {
   std::vector<Bounds> out;
   for (const Model& model : models) {
@@ -232,9 +237,12 @@ const std::vector<Bounds>& GlobalBounds() {
   return bounds;
 }
 const std::vector<Bounds>& AreaBounds(bool swamp) {
+  if (swamp) {
+    static const std::vector<Bounds> marsh = ModelBounds(BuildSwampModels());
+    return marsh;
+  }
   static const std::vector<Bounds> town = ModelBounds(BuildTownModels());
-  static const std::vector<Bounds> marsh = ModelBounds(BuildSwampModels());
-  return swamp ? marsh : town;
+  return town;
 }
 
 // `onGround`: the game sets the box's bottom on the ground, else the model's origin.
@@ -255,20 +263,17 @@ ObstacleBox Boxed(const Bounds& b, float scale, int facing45, bool onGround) {
 std::optional<ObstacleBox> StampedeObstacle(bool swamp, const TerrainItemEntryType& item) {
   const uint8_t* p = item.parm;
   switch (item.type) {
-    case kItemCrate:
-      return Boxed(GlobalBounds().at(GLOBAL_ObjType_Crate + p[0]), 1, p[1], true);
+    case kItemCrate: return Boxed(GlobalBounds().at(GLOBAL_ObjType_Crate + p[0]), 1, p[1], true);
     case kItemBreakable:
-      return Boxed(AreaBounds(swamp).at((swamp ? AREA_ObjType_SwampBreakable : AREA_ObjType_TownBreakable) + p[0]), 2,
-                   -1, false);
-    case 24:
-      return Boxed(AreaBounds(swamp).at(AREA_ObjType_SlopeProp + p[1]), 2.5f, p[0], false);
+      return Boxed(
+          AreaBounds(swamp).at((swamp ? AREA_ObjType_SwampBreakable : AREA_ObjType_TownBreakable) + p[0]), 2,
+          -1, false);
+    case 24: return Boxed(AreaBounds(swamp).at(AREA_ObjType_SlopeProp + p[1]), 2.5f, p[0], false);
     case kItemRock:
-      return Boxed(AreaBounds(swamp).at((swamp ? AREA_ObjType_SwampRock : AREA_ObjType_TownRock) + p[0]), 2.5f, p[1],
-                   true);
-    case kItemBigBreakable:
-      return Boxed(AreaBounds(swamp).at(AREA_ObjType_BigBreakable), 12, p[0], false);
-    default:
-      return std::nullopt;
+      return Boxed(AreaBounds(swamp).at((swamp ? AREA_ObjType_SwampRock : AREA_ObjType_TownRock) + p[0]),
+                   2.5f, p[1], true);
+    case kItemBigBreakable: return Boxed(AreaBounds(swamp).at(AREA_ObjType_BigBreakable), 12, p[0], false);
+    default: return std::nullopt;
   }
 }
 

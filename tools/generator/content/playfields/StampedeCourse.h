@@ -53,7 +53,8 @@ class StampedeCourse {
  public:
   // `centreX(z)` is the centre line's x at each z; it must run from the start (startX, startZ) along
   // +z. The centre line is laid from `startZ - behind` to `startZ + length` world units along it.
-  StampedeCourse(float startX, float startZ, float behind, float length, std::function<float(float z)> centreX);
+  StampedeCourse(float startX, float startZ, float behind, float length,
+                 std::function<float(float z)> centreX);
 
   // World position of course coordinates (s may be negative, back to -behind).
   CoursePoint At(float s, float off) const;
@@ -65,7 +66,8 @@ class StampedeCourse {
 
   // A path through the marks, s running linearly and the offset eased between marks, resampled at one
   // point per world unit. `pointMarks`, if given, receives the course coordinates of each point.
-  std::vector<CoursePoint> Path(const std::vector<CourseMark>& marks, std::vector<CourseMark>* pointMarks = nullptr) const;
+  std::vector<CoursePoint> Path(const std::vector<CourseMark>& marks,
+                                std::vector<CourseMark>* pointMarks = nullptr) const;
 
   // A spline in file units from world points.
   static PlayfieldSpline Spline(const std::vector<CoursePoint>& points);
@@ -74,7 +76,8 @@ class StampedeCourse {
   // The line across the course at s from off `-halfWidth` to `+halfWidth`, in file units.
   LineMarkerDefType Marker(float s, float halfWidth) const;
   // A terrain item at course coordinates.
-  TerrainItemEntryType Item(UInt16 type, float s, float off, uint8_t p0 = 0, uint8_t p1 = 0, uint8_t p2 = 0) const;
+  TerrainItemEntryType Item(UInt16 type, float s, float off, uint8_t p0 = 0, uint8_t p1 = 0,
+                            uint8_t p2 = 0) const;
   // An axis-aligned water rectangle centred at course coordinates, its height from the ground at the
   // centre.
   WaterDefType Water(UInt16 type, float s, float off, float halfX, float halfZ) const;

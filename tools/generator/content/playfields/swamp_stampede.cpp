@@ -5,7 +5,7 @@
 // first between the rotten palisades of an old stockade, then over open water with pools, reeds and
 // dead trees either side, then between rock walls to the finish line 14500 units on. The rexes run
 // beside his lane or cut across it ahead of him or behind; none reaches the finish before he does on
-// a clean run. Crates lie on his lane to be jumped; peppers lie beside it.
+// a clean run. Low obstacles lie on his lane to be jumped; peppers lie beside it.
 #include <cmath>
 
 #include "content/playfields/Areas.h"
@@ -25,7 +25,9 @@ constexpr float kFenceOff = 900;
 constexpr float kRexSpeed = 450;
 constexpr float kCausewayHeight = 70;
 
-float CentreX(float z) { return kStartX - 700 * std::sin(6.2831853f * (z - 4500) / 13000) * Smoothstep(3000, 6500, z); }
+float CentreX(float z) {
+  return kStartX - 700 * std::sin(6.2831853f * (z - 4500) / 13000) * Smoothstep(3000, 6500, z);
+}
 
 uint32_t Hash(uint32_t a, uint32_t b) {
   uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
@@ -49,9 +51,11 @@ PlayfieldData BuildSwampStampede() {
     const CourseMark at = course.Locate(x, z);
     Noise rolling(41, 64), rises(42, 64);
     const float off = std::fabs(at.off);
-    const float wet = Smoothstep(kPoolsFrom - 600, kPoolsFrom + 400, at.s) * Smoothstep(kPoolsTo + 600, kPoolsTo - 400, at.s);
+    const float wet = Smoothstep(kPoolsFrom - 600, kPoolsFrom + 400, at.s) *
+                      Smoothstep(kPoolsTo + 600, kPoolsTo - 400, at.s);
     const float rocky = Smoothstep(9800, 11500, at.s);
-    const float bank = (50 + 150 * rises.Fractal(x / 1500, z / 1500, 3)) * (1 - wet) + 420 * rocky * (1 - wet);
+    const float bank =
+        (50 + 150 * rises.Fractal(x / 1500, z / 1500, 3)) * (1 - wet) + 420 * rocky * (1 - wet);
     const float outside = bank * (1 - 0.95f * wet);
     const float road = kCausewayHeight + 12 * (rolling.Fractal(x / 3000, z / 3000, 2) - 0.5f);
     const float h = road + (outside - road) * Smoothstep(kFenceOff + 50, kFenceOff + 600 + 900 * rocky, off);
@@ -96,19 +100,24 @@ PlayfieldData BuildSwampStampede() {
 
   // Pools either side of the causeway, each ringed with reeds, dead trees standing in some.
   for (int k = 0; k < 8; k++) {
-    const float s = kPoolsFrom + 500 + 740 * float(k);
+    const float s = kPoolsFrom + 400 + 740 * float(k);
     const float side = k % 2 ? 1 : -1;
-    const float off = side * (kFenceOff + 900 + 250 * Unit(k, 5));
-    extras.water.push_back(course.Water(k % 3 == 2 ? 1 : 0, s, off, 450 + 120 * Unit(k, 6), 520));
-    extras.water.push_back(course.Water(k % 3 == 1 ? 1 : 0, s + 300, -off * 1.05f, 380, 420));
+    const float off = side * (1700 + 200 * Unit(k, 5));
+    extras.water.push_back(
+        course.Water(k % 3 == 2 ? 1 : 0, s, off, 300 + 120 * Unit(k, 6), 300 + 60 * Unit(k, 9)));
+    extras.water.push_back(course.Water(0, s + 500, side * 2700, 240, 260));
     for (int r = 0; r < 4; r++)
-      map.AddItem(course.Item(kItemAreaScenery, s - 350 + 240 * float(r), off - side * (560 + 60 * Unit(k, r)), 5, r));
-    if (k % 2 == 0) map.AddItem(course.Item(kItemLargeScenery, s + 200, off * 1.35f));
+      map.AddItem(course.Item(kItemAreaScenery, s - 360 + 240 * float(r),
+                              off - side * (480 + 60 * Unit(k, r)), 5, r));
+    if (k % 2 == 0) map.AddItem(course.Item(kItemLargeScenery, s + 250, off + side * 250));
   }
 
-  // On the lane: crates to jump. Beside it: peppers, and toadstools the rexes will trample. Towards
-  // the fences: mossy rocks.
-  for (float s : {2300.0f, 5400.0f, 8500.0f, 11500.0f}) map.AddItem(course.Item(kItemCrate, s, 0, int(s) % 2, 0));
+  // On the lane: crates, a rock and toadstools to jump. Beside it: peppers, and toadstools the rexes will
+  // trample. Towards the fences: mossy rocks.
+  map.AddItem(course.Item(kItemCrate, 2300, 0, 0, 1));
+  map.AddItem(course.Item(kItemRock, 5400, 0, 0, 3));    // a mossy rock
+  map.AddItem(course.Item(kItemBreakable, 8500, 0, 1));  // toadstools
+  map.AddItem(course.Item(kItemCrate, 11500, 0, 1, 2));
   const float peppers[][2] = {{3200, -320}, {6700, 320}, {9900, -320}, {12700, 320}};
   for (const auto& p : peppers) map.AddItem(course.Item(kItemPepper, p[0], p[1]));
   for (int k = 0; k < 10; k++) {
@@ -121,7 +130,8 @@ PlayfieldData BuildSwampStampede() {
   // tree across the water.
   for (int k = 0; k < 6; k++) {
     const float side = k % 2 ? 1 : -1;
-    map.AddItem(course.Item(kItemSturdyProp, 400 + 550 * float(k), side * (kFenceOff + 350), uint8_t(side > 0 ? 6 : 2)));
+    map.AddItem(course.Item(kItemSturdyProp, 400 + 550 * float(k), side * (kFenceOff + 350),
+                            uint8_t(side > 0 ? 6 : 2)));
     map.AddItem(course.Item(kItemAreaProp12, 4300 + 1300 * float(k), -side * (kFenceOff + 2100), k % 8));
   }
   for (int k = 0; k < 40; k++) {
@@ -149,7 +159,8 @@ PlayfieldData BuildSwampStampede() {
   lane(720, 23.8f);
   extras.splines.push_back(AnimalSpline(course, {{1900, 2600}, {7700, -600}, {kFinishS + 1500, -600}},
                                         kSplineItemKangaRex, kRexSpeed, {0, 0}, 7.7f));
-  extras.splines.push_back(AnimalSpline(course, {{-1000, -2700}, {7400, -2600}, {11800, 620}, {kFinishS + 1500, 620}},
+  extras.splines.push_back(AnimalSpline(course,
+                                        {{-1000, -2700}, {7400, -2600}, {11800, 620}, {kFinishS + 1500, 620}},
                                         kSplineItemKangaRex, kRexSpeed, {0, 0}, 16.2f));
 
   PlayfieldData playfield = map.Build();

@@ -5,7 +5,7 @@
 // between the adobe backs of the town's buildings, then past corrals where cattle wait, then up a
 // dry canyon to the finish line 14500 units on. The cows run in lanes either side of the hero's lane,
 // and a few cut across it from the prairie, ahead of him or behind; none reaches the finish before
-// he does on a clean run. Crates lie on his lane to be jumped; peppers lie beside it.
+// he does on a clean run. Low obstacles lie on his lane to be jumped; peppers lie beside it.
 #include <cmath>
 
 #include "content/playfields/Areas.h"
@@ -18,13 +18,15 @@ namespace gen::playfields {
 namespace {
 
 constexpr float kStartX = 4000, kStartZ = 2500;
-constexpr float kFinishS = 14500;             // the finish line, along the course
-constexpr float kEndS = kFinishS + 3000;      // the far end of the fenced course
-constexpr float kBehindS = -700;              // the wall behind the start
-constexpr float kFenceOff = 900;              // the fences either side of the centre line
+constexpr float kFinishS = 14500;         // the finish line, along the course
+constexpr float kEndS = kFinishS + 3000;  // the far end of the fenced course
+constexpr float kBehindS = -700;          // the wall behind the start
+constexpr float kFenceOff = 900;          // the fences either side of the centre line
 constexpr float kCowSpeed = 490;
 
-float CentreX(float z) { return kStartX + 750 * std::sin(6.2831853f * (z - 4000) / 12000) * Smoothstep(3000, 6500, z); }
+float CentreX(float z) {
+  return kStartX + 750 * std::sin(6.2831853f * (z - 4000) / 12000) * Smoothstep(3000, 6500, z);
+}
 
 uint32_t Hash(uint32_t a, uint32_t b) {
   uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
@@ -81,9 +83,7 @@ PlayfieldData BuildTownStampede() {
     extras.fences.push_back(course.Fence(2, {{8600, off}, {kEndS, off}}, 600));
   }
   // Corrals outside the rail fences, with cattle waiting in them.
-  const struct {
-    float s0, s1, side;
-  } corrals[] = {{3900, 5100, 1}, {5700, 7000, -1}, {7300, 8300, 1}};
+  const struct { float s0, s1, side; } corrals[] = {{3900, 5100, 1}, {5700, 7000, -1}, {7300, 8300, 1}};
   for (const auto& c : corrals) {
     const float near = c.side * (kFenceOff + 150), far = c.side * (kFenceOff + 950);
     extras.fences.push_back(
@@ -96,9 +96,12 @@ PlayfieldData BuildTownStampede() {
     map.AddItem(course.Item(kItemBreakable, c.s1 - 150, far - c.side * 150, 2));  // a hay bale
   }
 
-  // On the lane: crates to jump. Beside it: peppers, and barrels and hay bales where the cows will
-  // smash them. Towards the fences: rocks.
-  for (float s : {2200.0f, 5200.0f, 8200.0f, 11300.0f}) map.AddItem(course.Item(kItemCrate, s, 0, int(s) % 2, 0));
+  // On the lane: crates, a hay bale and a low rock to jump. Beside it: peppers, and barrels and hay bales
+  // where the cows will smash them. Towards the fences: rocks.
+  map.AddItem(course.Item(kItemCrate, 2200, 0, 0, 1));
+  map.AddItem(course.Item(kItemBreakable, 5200, 0, 2));  // a hay bale
+  map.AddItem(course.Item(kItemRock, 8200, 0, 2, 2));    // a split rock
+  map.AddItem(course.Item(kItemCrate, 11300, 0, 1, 3));
   const float peppers[][2] = {{3100, 320}, {6600, -320}, {9800, 320}, {12600, -320}};
   for (const auto& p : peppers) map.AddItem(course.Item(kItemPepper, p[0], p[1]));
   for (int k = 0; k < 10; k++) {
@@ -121,7 +124,8 @@ PlayfieldData BuildTownStampede() {
       map.AddItem(course.Item(kItemAreaScenery, s, off, uint8_t(k % 5), k % 8));
   }
   for (int k = 0; k < 8; k++)
-    map.AddItem(course.Item(kItemAreaProp12, 9000 + 1100 * float(k), (k % 2 ? 1 : -1) * (kFenceOff + 400), k % 8));
+    map.AddItem(
+        course.Item(kItemAreaProp12, 9000 + 1100 * float(k), (k % 2 ? 1 : -1) * (kFenceOff + 400), k % 8));
   map.AddItem(course.Item(kItemLargeScenery, 6000, -2700));
   map.AddItem(course.Item(kItemLargeScenery, 15500, 2600));
 
@@ -139,7 +143,8 @@ PlayfieldData BuildTownStampede() {
   extras.splines.push_back(AnimalSpline(course, {{1800, -2600}, {7600, 600}, {kFinishS + 1500, 600}},
                                         kSplineItemKangaCow, kCowSpeed, {0, 0}, 7.6f));
   // Along the east prairie, then in across the lane 1.3 s behind him and up the west lane.
-  extras.splines.push_back(AnimalSpline(course, {{-1000, 2700}, {7000, 2600}, {11600, -620}, {kFinishS + 1500, -620}},
+  extras.splines.push_back(AnimalSpline(course,
+                                        {{-1000, 2700}, {7000, 2600}, {11600, -620}, {kFinishS + 1500, -620}},
                                         kSplineItemKangaCow, kCowSpeed, {0, 0}, 15.9f));
 
   PlayfieldData playfield = map.Build();
