@@ -123,6 +123,12 @@ PlayfieldData BuildTownStampede() {
     else
       map.AddItem(course.Item(kItemAreaScenery, s, off, uint8_t(k % 5), k % 8));
   }
+  // The yards behind the buildings: wells, hand carts, water troughs and signposts.
+  for (int k = 0; k < 8; k++) {
+    const float s = -300 + 450 * float(k), off = (k % 2 ? 1 : -1) * (kFenceOff + 250 + 300 * Unit(k, 4));
+    const UInt16 types[] = {kItemSturdyProp, kItemWeakProp, kItemShootableAreaProp, kItemShootableAreaProp};
+    map.AddItem(course.Item(types[k % 4], s, off, uint8_t(k % 4 >= 2 ? k % 4 - 2 : k % 8), uint8_t(k % 8)));
+  }
   for (int k = 0; k < 8; k++)
     map.AddItem(
         course.Item(kItemAreaProp12, 9000 + 1100 * float(k), (k % 2 ? 1 : -1) * (kFenceOff + 400), k % 8));
