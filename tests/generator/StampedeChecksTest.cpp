@@ -84,6 +84,8 @@ TEST(StampedeChecks, EachFaultIsNamed) {
        "test_course: item 3 (type 32) at (3500, 3500) must not be in a stampede"},
       {"the other area's animal", [&](auto& p) { p.splines[1].items[0].type = kSplineItemKangaRex; },
        "test_course: spline 1 item 0 (type 34) must not be in this stampede"},
+      {"a start facing across the course", [&](auto& p) { p.items[0].parm[0] = 6; },
+       "test_course: the start faces 90 degrees away from the course"},
       {"two finish lines", [&](auto& p) { p.lineMarkers.push_back(c.Marker(2000, 1100)); },
        "test_course: 2 line markers; the race needs exactly one finish line"},
       {"a finish line short of the fences", [&](auto& p) { p.lineMarkers[0] = c.Marker(kFinish, 700); },

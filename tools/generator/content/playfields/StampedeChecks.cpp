@@ -139,6 +139,11 @@ void CheckStampedePlayfield(const PlayfieldData& playfield, const StampedeRules&
   const double fromStart = std::hypot(lane[0].x - start.x, lane[0].z - start.z);
   if (fromStart > limits.cameraStart)
     Fail(rules, "the camera spline (spline %zu) begins %.0f units from the start", cameraIndex, fromStart);
+  const P2 ahead = lane[std::min<size_t>(100, lane.size() - 1)];
+  const double along = std::atan2(ahead.x - lane[0].x, ahead.z - lane[0].z);
+  const double turn =
+      std::fabs(std::remainder(std::atan2(facing.x, facing.z) - along, 2 * M_PI)) * 180 / M_PI;
+  if (turn > 45) Fail(rules, "the start faces %.0f degrees away from the course", turn);
   double finishS = -1, finishU = 0;
   for (size_t i = 0; i + 1 < lane.size() && finishS < 0; i++)
     if (auto t = Crossing(lane[i], lane[i + 1], finishA, finishB)) {
