@@ -4,8 +4,8 @@
 // him, and races a pack of kanga-rexes along a raised causeway that winds north through the swamp:
 // first between the rotten palisades of an old stockade, then over open water with pools, reeds and
 // dead trees either side, then between rock walls to the finish line 14500 units on. The rexes run
-// beside his lane or cut across it ahead of him or behind; none reaches the finish before he does on
-// a clean run. Low obstacles lie on his lane to be jumped; peppers lie beside it.
+// beside his lane or cut across it ahead of him or behind; none reaches the finish within 2 s of him
+// on a clean run. Low obstacles lie on his lane to be jumped; peppers lie beside it.
 #include <cmath>
 
 #include "content/playfields/Areas.h"

@@ -4,8 +4,8 @@
 // behind him, and races a herd of kanga-cows up a course that winds gently north between fences: first
 // between the adobe backs of the town's buildings, then past corrals where cattle wait, then up a
 // dry canyon to the finish line 14500 units on. The cows run in lanes either side of the hero's lane,
-// and a few cut across it from the prairie, ahead of him or behind; none reaches the finish before
-// he does on a clean run. Low obstacles lie on his lane to be jumped; peppers lie beside it.
+// and a few cut across it from the prairie, ahead of him or behind; none reaches the finish within
+// 2 s of him on a clean run. Low obstacles lie on his lane to be jumped; peppers lie beside it.
 #include <cmath>
 
 #include "content/playfields/Areas.h"
