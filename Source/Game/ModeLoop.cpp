@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "3D/OGL_Support/OGL_Support.h"
+#include "Effects/Effects.h"
 #include "Game/GameFlow.h"
 #include "Input/Input.h"
 #include "Objects/ObjectDraw.h"
@@ -57,7 +58,8 @@ bool PauseWanted(const ModeLoopType& mode) {
 
 void DrawStage() {
   DrawObjects();
-  // The sparkles, then the lens flare, are drawn here in that order once their modules exist.
+  DrawSparkles();
+  // The lens flare is drawn here, after the sparkles, once its module exists.
 }
 
 void ReseedForStage() {
