@@ -97,9 +97,10 @@ bool EnsureDrawScene() {
   return true;
 }
 
-// As the object list draws the particle object: unlit, double-sided, no depth writes.
+// As the object list draws the particle object: unlit, unfogged, double-sided, no depth writes.
 void DrawEffects() {
   OGL_DisableLighting();
+  glDisable(GL_FOG);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
   DrawParticleGroups(nullptr);
