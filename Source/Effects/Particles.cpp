@@ -215,8 +215,7 @@ float RandomRange(float lo, float hi) { return lo + (hi - lo) * RandomUnit(); }
 // ---- Set-up
 
 void InitEffects() {
-  for (int16_t i = 0; i < MAX_PARTICLE_GROUPS; i++) gParticleGroups[i] = nullptr;
-  gNumActiveParticleGroups = 0;
+  DisposeParticleGroups();  // a stage whose cleanup did not free them leaks nothing
 
   LoadSpriteGroup(SPRITE_GROUP_PARTICLE);
   BlendAllSpritesInGroup(SPRITE_GROUP_PARTICLE, kParticleMaterialFlags);
