@@ -6,6 +6,7 @@
 
 #include "3D/Camera/LensFlare.h"
 #include "3D/OGL_Support/OGL_Support.h"
+#include "Effects/Effects.h"
 #include "Game/GameFlow.h"
 #include "Input/Input.h"
 #include "Objects/ObjectDraw.h"
@@ -59,7 +60,7 @@ bool PauseWanted(const ModeLoopType& mode) {
 
 void DrawStage() {
   DrawObjects();
-  // The sparkles, then the lens flare, are drawn here in that order once their modules exist.
+  DrawSparkles();
   DrawLensFlare();
 }
 

@@ -6,6 +6,7 @@
 #include "3D/KM3D/KM3D.h"
 #include "3D/OGL_Support/OGL_Support.h"
 #include "3D/Sprites/Sprites.h"
+#include "Effects/Effects.h"
 #include "Game/GameFlow.h"
 #include "Input/Input.h"
 #include "Objects/ObjectDraw.h"
@@ -138,6 +139,7 @@ void SetupBigBoardScreen() {
   OGL_NewViewDef(&viewDef);
   viewDef.clearColor = {0, 0, 0, 1};
   OGL_SetupWindow(&viewDef);
+  InitSparkles();
   LoadSpriteGroup(SPRITE_GROUP_CURSOR);
   LoadSpriteGroup(SPRITE_GROUP_FONT);
   LoadSpriteGroup(SPRITE_GROUP_BIGBOARD);

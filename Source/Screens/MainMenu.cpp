@@ -8,6 +8,7 @@
 #include "3D/OGL_Support/OGL_Support.h"
 #include "3D/Sprites/Sprites.h"
 #include "Boot/Boot.h"
+#include "Effects/Effects.h"
 #include "Game/GameFlow.h"
 #include "Input/Input.h"
 #include "Objects/ObjectDraw.h"
@@ -224,7 +225,7 @@ void RunMenuVisit(int startMenu) {
   OGLSetupInputType viewDef;
   OGL_NewViewDef(&viewDef);
   OGL_SetupWindow(&viewDef);
-  // The sparkles are reset here once their module exists.
+  InitSparkles();
   LoadSpriteGroup(SPRITE_GROUP_FONT);
   LoadSpriteGroup(SPRITE_GROUP_CURSOR);
 

@@ -864,16 +864,20 @@ Canvas Cloud(uint32_t seed, Rgba light, Rgba dark, float density) {
   });
 }
 
+// Additive fire: a soft round glow (no hard rim, so overlapping particles blend into one body) whose
+// noise breaks it into flames; yellow at the heart, red at the fringe, never pure white, so a dense
+// burst still reads as fire.
 Canvas Fireball(uint32_t seed, float heat) {
   ValueNoise noise(seed);
   return Particle([=](float dx, float dy, float r) {
     float n = noise.Fbm(dx * 3 + 5, dy * 3 + 5, 4);
-    float t = Clamp01((1 - r) * 1.5f + (n - 0.5f) * 1.2f);
+    float body = Clamp01(1 - r);
+    float t = Clamp01(body * 1.25f + (n - 0.5f) * 0.9f);
     Rgba col = paints::LinearStops(
         {0, 0}, {1, 0},
-        {{0.f, Hex(0x8A1E08)}, {0.35f, Hex(0xE8561A)}, {0.7f, Hex(0xFFB23A)}, {1.f, Hex(0xFFF4C8)}})(t * heat,
-                                                                                                     0);
-    return WithAlpha(col, SmoothStep(0.05f, 0.5f, t));
+        {{0.f, Hex(0x7A1A06)}, {0.35f, Hex(0xD8481A)}, {0.7f, Hex(0xFF9A30)}, {1.f, Hex(0xFFD890)}})(
+        Clamp01(t * heat), 0);
+    return WithAlpha(col, 0.8f * std::pow(body, 1.3f) * SmoothStep(0.f, 0.6f, t));
   });
 }
 
@@ -889,16 +893,19 @@ Canvas MuzzleBlast() {
   });
 }
 
-Canvas SparkBurst() {  // normal blend: bright streaks flying outwards
+// Normal blend, drawn a few units wide: a hot, nearly opaque core with short thick rays, so even a
+// spark a few pixels across reads as a bright fleck.
+Canvas SparkBurst() {
   Canvas c(kParticle, kParticle);
   Random rng(161);
-  for (int i = 0; i < 18; i++) {
-    float a = rng.Range(0, 2 * kPi), r0 = rng.Range(8, 20), r1 = rng.Range(36, 56);
+  for (int i = 0; i < 12; i++) {
+    float a = rng.Range(0, 2 * kPi), r0 = rng.Range(6, 14), r1 = rng.Range(30, 50);
     c.Fill(shapes::Line(kHalf + std::cos(a) * r0, kHalf + std::sin(a) * r0, kHalf + std::cos(a) * r1,
-                        kHalf + std::sin(a) * r1, rng.Range(1.5f, 3.f)),
-           paints::Radial({kHalf, kHalf}, 56, Hex(0xFFF6C8), WithAlpha(Hex(0xFF8A20), 0.3f)));
+                        kHalf + std::sin(a) * r1, rng.Range(3.f, 5.f)),
+           paints::Radial({kHalf, kHalf}, 50, Hex(0xFFFBE0), WithAlpha(Hex(0xFFA030), 0.6f)));
   }
-  c.Glow(kHalf, kHalf, 22, WithAlpha(Hex(0xFFE8A0), 0.9f), 1.5f, BlendMode::Over);
+  c.Glow(kHalf, kHalf, 30, WithAlpha(Hex(0xFFF0B0), 1.f), 1.2f, BlendMode::Over);
+  c.Glow(kHalf, kHalf, 14, WithAlpha(Hex(0xFFFFFF), 1.f), 1.5f, BlendMode::Over);
   c.MultiplyAlpha([](float x, float y) { return EdgeWindow(x, y, kHalf, 0.8f, 0.97f); });
   return c;
 }
@@ -938,7 +945,7 @@ Canvas CampfireFrame(int frame) {
   float phase = float(frame) / float(NUM_CAMPFIRE_FRAMES) * float(kPeriod);
   return Particle([&](float dx, float dy, float) {
     float up = (1 - dy) / 2;  // 0 at the bottom, 1 at the top
-    float width = 0.55f * (1 - up) + 0.05f;
+    float width = 0.8f * (1 - up) + 0.08f;
     float n = noise.Fbm(dx * 2 + 8, dy * 2 + phase, 3, kPeriod);
     float sway = (noise.At(up * 2 + phase, 3, kPeriod) - 0.5f) * 0.3f * up;
     float body = 1 - std::fabs(dx - sway) / width;
@@ -960,7 +967,7 @@ void WriteParticles(DataFolder& data) {
   WriteSprite(data, group, PARTICLE_SPRITE_GLOW, SoftGlow(Hex(0xFFD890), 1.6f));
   WriteSprite(data, group, PARTICLE_SPRITE_GLINT, Sparkle(Hex(0xD8ECFF), 22));
   WriteSprite(data, group, PARTICLE_SPRITE_PUFF, Cloud(191, Hex(0xFFFFFF), Hex(0xC8C4BC), 0.9f));
-  WriteSprite(data, group, PARTICLE_SPRITE_SMOKE, Cloud(192, Hex(0x9A958C), Hex(0x4A4640), 0.85f));
+  WriteSprite(data, group, PARTICLE_SPRITE_SMOKE, Cloud(192, Hex(0x8A8680), Hex(0x3A3834), 1.0f));
   WriteSprite(data, group, PARTICLE_SPRITE_FIRE, Fireball(193, 0.9f));
   WriteSprite(data, group, PARTICLE_SPRITE_STEAM, Cloud(194, Hex(0xF0F4F4), Hex(0xB8C4C8), 0.6f));
   WriteSprite(data, group, PARTICLE_SPRITE_DUST, Cloud(195, Hex(0xD8B88A), Hex(0x8A6A48), 0.8f));
