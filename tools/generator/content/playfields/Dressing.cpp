@@ -274,6 +274,12 @@ std::optional<Footprint> ItemFootprint(Area area, const TerrainItemEntryType& it
   return f;
 }
 
+int Facing45(Point from, Point to) {
+  // Rot.y turns the model's front (-z) to (-sin, -cos).
+  const float angle = std::atan2(-(to.x - from.x), -(to.z - from.z));
+  return (int(std::lround(angle / (kPi / 4))) % 8 + 8) % 8;
+}
+
 // ---- Dresser
 
 void Dresser::Item(UInt16 type, float x, float z, int p0, int p1, int p2, int p3) {
@@ -373,7 +379,9 @@ void Dresser::Marker(Point a, Point b) {
 }
 
 void Dresser::MarkerAcross(int spline, float along, float length) {
-  const Point p = SplinePoint(spline, along), d = SplineDirection(spline, along);
+  // Half-way between two points, so that no point of the spline lies on the marker.
+  const Point a = SplinePoint(spline, along), b = SplinePoint(spline, along + 1);
+  const Point p = {(a.x + b.x) / 2, (a.z + b.z) / 2}, d = SplineDirection(spline, along);
   const float h = length / 2;
   Marker({p.x + d.z * h, p.z - d.x * h}, {p.x - d.z * h, p.z + d.x * h});
 }

@@ -102,6 +102,9 @@ struct Point {
   float x, z;
 };
 
+// The facing (in 45-degree steps, as item parms give it) that turns a model at `from` towards `to`.
+int Facing45(Point from, Point to);
+
 // Places everything of one playfield in world units; file units are the builder's business.
 class Dresser {
  public:

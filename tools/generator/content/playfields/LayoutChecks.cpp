@@ -306,8 +306,7 @@ std::vector<Point> SplineWorldPoints(const PlayfieldData& p, size_t index) {
 bool SegmentsCross(Point a, Point b, Point c, Point d) {
   auto side = [](Point o, Point u, Point v) { return (u.x - o.x) * (v.z - o.z) - (u.z - o.z) * (v.x - o.x); };
   const float d1 = side(c, d, a), d2 = side(c, d, b), d3 = side(a, b, c), d4 = side(a, b, d);
-  return ((d1 <= 0 && d2 >= 0) || (d1 >= 0 && d2 <= 0)) && ((d3 <= 0 && d4 >= 0) || (d3 >= 0 && d4 <= 0)) &&
-         !(d1 == 0 && d2 == 0);
+  return ((d1 < 0 && d2 >= 0) || (d1 > 0 && d2 <= 0)) && ((d3 <= 0 && d4 >= 0) || (d3 >= 0 && d4 <= 0));
 }
 
 bool InActiveWindow(int range, Point camera, Point at) {

@@ -37,7 +37,8 @@ std::string DescribeItem(size_t index, const TerrainItemEntryType& item);
 float GroundHeight(const PlayfieldData& p, float x, float z);
 // Spline `index`'s points in world units.
 std::vector<Point> SplineWorldPoints(const PlayfieldData& p, size_t index);
-// Whether segments ab and cd cross (touching counts).
+// Whether a move from a to b crosses the line cd: b may end on it, but a move that starts on it
+// crossed it on its way there and does not cross it again.
 bool SegmentsCross(Point a, Point b, Point c, Point d);
 // Whether the super-tile under `at` is inside the active area of `range` (3..9) around `camera`.
 bool InActiveWindow(int range, Point camera, Point at);
