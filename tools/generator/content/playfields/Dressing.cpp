@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "System/ModelIndices.h"
+#include "kits/Texture.h"
 
 namespace gen::playfields {
 
@@ -39,8 +40,8 @@ const Extent kTownModels[] = {
     {-65, 65, -220, 145, 190},  // covered wagon
     {-66, 66, -53, 53, 215},    // stone well
     {-53, 53, -85, 65, 72},     // hand cart
-    {-12, 13, -38, 13, 8},      // walker gun
-    {-12, 13, -38, 13, 8},      // walker gun
+    {-12, 7, -38, 13, 8},       // walker gun, left
+    {-7, 12, -38, 13, 8},       // walker gun, right
     {-12, 12, -45, 51, 12},     // walker missile
 };
 const Extent kSwampModels[] = {
@@ -63,8 +64,8 @@ const Extent kSwampModels[] = {
     {-34, 34, -118, 130, 42},    // skiff
     {-52, 52, -46, 44, 144},     // stone idol
     {-54, 53, -27, 32, 90},      // crate stack
-    {-12, 13, -38, 13, 8},       // walker gun
-    {-12, 13, -38, 13, 8},       // walker gun
+    {-12, 7, -38, 13, 8},        // walker gun, left
+    {-7, 12, -38, 13, 8},        // walker gun, right
     {-12, 12, -45, 51, 12},      // walker missile
 };
 const Extent kBuildingModels[] = {
@@ -299,10 +300,11 @@ void Dresser::Building(int model, float x, float z, int front) {
   Item(kItemBuilding, x, z, model, front & 3);
 }
 
-float Dresser::BuildingRow(const std::vector<int>& models, bool alongX, float from, float frontLine,
-                           int front, float gap, const std::vector<Range>& keepClear) {
+void Dresser::BuildingRow(const std::vector<int>& models, bool alongX, float from, float to, float frontLine,
+                          int front, float gap, const std::vector<Range>& keepClear) {
   float cursor = from;
-  for (int model : models) {
+  for (size_t n = 0; !models.empty(); n++) {
+    const int model = models[n % models.size()];
     TerrainItemEntryType probe = {};
     probe.type = kItemBuilding;
     probe.parm[0] = UInt8(model);
@@ -322,6 +324,7 @@ float Dresser::BuildingRow(const std::vector<int>& models, bool alongX, float fr
         }
       }
     }
+    if (cursor + (hi - lo) > to) return;
     const float along = cursor - lo;
     float across = 0;
     switch (front & 3) {
@@ -336,7 +339,40 @@ float Dresser::BuildingRow(const std::vector<int>& models, bool alongX, float fr
       Building(model, across, along, front);
     cursor += (hi - lo) + gap;
   }
-  return cursor;
+}
+
+void Dresser::Scatter(const std::vector<Kind>& kinds, int count, uint32_t seed, float minX, float minZ,
+                      float maxX, float maxZ, float spacing,
+                      const std::function<bool(float x, float z)>& allowed) {
+  if (kinds.empty()) return;
+  Rng rng(0x5CA77E40ull + seed);
+  std::vector<Point> placed;
+  for (int tries = 0; int(placed.size()) < count && tries < count * 50; tries++) {
+    const float x = rng.Range(minX, maxX), z = rng.Range(minZ, maxZ);
+    const Kind& kind = kinds[rng.Next() % kinds.size()];
+    const int facing = int(rng.Next() % 8);
+    if (!allowed(x, z)) continue;
+    bool crowded = false;
+    for (const Point& p : placed) crowded |= std::hypot(p.x - x, p.z - z) < spacing;
+    if (crowded) continue;
+    placed.push_back({x, z});
+    int parms[2] = {kind.p0, kind.p1};
+    switch (kind.type) {
+      case kItemScenery:
+      case kItemShootableAreaProp:
+      case kItemRock:
+      case kItemCrate:
+      case kItemShootableGlobalProp: parms[1] = facing; break;
+      case kItemSturdyProp:
+      case kItemWeakProp:
+      case kItemSlopeProp:
+      case kItemBigBreakable:
+      case kItemAreaProp12:
+      case kItemAreaProp1: parms[0] = facing; break;
+      default: break;
+    }
+    Item(kind.type, x, z, parms[0], parms[1]);
+  }
 }
 
 void Dresser::Fence(UInt16 type, const std::vector<Point>& nubs) {

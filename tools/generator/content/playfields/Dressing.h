@@ -3,6 +3,7 @@
 // which the layout checks and the review pictures use.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -119,14 +120,24 @@ class Dresser {
 
   // Buildings side by side along a street, their fronts on one line. `alongX`: the row runs along +x
   // with its fronts on z = `frontLine`, facing -z (front 0) or +z (2); otherwise along +z with fronts
-  // on x = `frontLine`, facing -x (1) or +x (3). The first starts at `from`, each next `gap` after the
-  // one before; a building that would overlap a range in `keepClear` starts after it. Returns where the
-  // row ends.
+  // on x = `frontLine`, facing -x (1) or +x (3). The row takes `models` in turn, over and over, from
+  // `from` to `to`, `gap` between neighbours; a building that would overlap a range in `keepClear`
+  // moves past it.
   struct Range {
     float from, to;
   };
-  float BuildingRow(const std::vector<int>& models, bool alongX, float from, float frontLine, int front,
-                    float gap, const std::vector<Range>& keepClear = {});
+  void BuildingRow(const std::vector<int>& models, bool alongX, float from, float to, float frontLine,
+                   int front, float gap, const std::vector<Range>& keepClear = {});
+
+  // Scatters `count` items drawn from `kinds` (type and parms; each item's facing is chosen at random)
+  // over the rectangle, where `allowed` says so and at least `spacing` from each other. The same seed
+  // gives the same places.
+  struct Kind {
+    UInt16 type;
+    int p0 = 0, p1 = 0;
+  };
+  void Scatter(const std::vector<Kind>& kinds, int count, uint32_t seed, float minX, float minZ, float maxX,
+               float maxZ, float spacing, const std::function<bool(float x, float z)>& allowed);
 
   void Fence(UInt16 type, const std::vector<Point>& nubs);
   // A rectangle of water; its surface 40 above the ground at its middle, unless `fixedHeight`

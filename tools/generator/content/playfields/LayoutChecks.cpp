@@ -515,6 +515,7 @@ void CheckShootoutLayout(const std::string& name, Area area, const PlayfieldData
     }
   }
 
+  if (area == Area::Town && walkerStop < 0) LayoutFail(name, "no walker: the town shootout cannot be won");
   const int stopCount = int(stops.size());
   std::vector<int> counted(size_t(stopCount), 0);
   int firingAtStop0 = 0;
@@ -546,7 +547,6 @@ void CheckShootoutLayout(const std::string& name, Area area, const PlayfieldData
     LayoutFail(name, "stop 0 needs at least two outlaws that fire (banditos of variant 0, shorties)");
 
   if (area == Area::Town) {
-    if (walkerStop < 0) LayoutFail(name, "no walker: the town shootout cannot be won");
     if (walkerStop != stopCount - 1) LayoutFail(name, "the walker must be at the last stop");
     const Stop& stop = stops[size_t(walkerStop)];
     const std::vector<Point> route = SplineWorldPoints(p, walkerSpline);

@@ -26,13 +26,14 @@ void DressStreet(Dresser& d) {
   // North side, fronts facing the street (-z); the side street north at x 7500 stays open.
   d.BuildingRow({BUILDING_ObjType_Hotel, BUILDING_ObjType_Bank, BUILDING_ObjType_GeneralStore,
                  BUILDING_ObjType_Saloon, BUILDING_ObjType_Barber, BUILDING_ObjType_SheriffsOffice,
-                 BUILDING_ObjType_PostOffice, BUILDING_ObjType_Undertaker},
-                true, 1500, kNorthFronts, 0, 40, {{7150, 7850}});
+                 BUILDING_ObjType_PostOffice, BUILDING_ObjType_Undertaker, BUILDING_ObjType_Jail},
+                true, 1500, 10500, kNorthFronts, 0, 40, {{7150, 7850}});
   // South side, fronts facing +z; the side street south at x 3500 stays open.
-  d.BuildingRow({BUILDING_ObjType_LiveryStable, BUILDING_ObjType_Jail, BUILDING_ObjType_Blacksmith,
-                 BUILDING_ObjType_Church, BUILDING_ObjType_Saloon, BUILDING_ObjType_Bank,
-                 BUILDING_ObjType_GeneralStore, BUILDING_ObjType_Barber},
-                true, 1600, kSouthFronts, 2, 60, {{3150, 3850}});
+  d.BuildingRow(
+      {BUILDING_ObjType_LiveryStable, BUILDING_ObjType_Jail, BUILDING_ObjType_Blacksmith,
+       BUILDING_ObjType_Church, BUILDING_ObjType_Saloon, BUILDING_ObjType_Bank, BUILDING_ObjType_GeneralStore,
+       BUILDING_ObjType_Barber, BUILDING_ObjType_Hotel, BUILDING_ObjType_PostOffice},
+      true, 1600, 10400, kSouthFronts, 2, 60, {{3150, 3850}});
   // Landmarks behind the rows, seen down the street and over the roofs.
   d.Building(BUILDING_ObjType_WaterTower, 8600, 7000, 0);
   d.Building(BUILDING_ObjType_Windmill, 2400, 4000, 2);
@@ -99,6 +100,23 @@ void DressOutskirts(Dresser& d) {
       {kItemSlopeProp, 10200, 8000, 2, 0},    {kItemCoin, 3700, 5900, 0, 0},
   };
   for (const Spot& s : spots) d.Item(s.type, s.x, s.z, s.p0, s.p1);
+
+  // The dry land around the town: sage, tufts, cactus, skulls and rocks, off the roads.
+  TerrainBuilder& map = d.Map();
+  d.Scatter({{kItemScenery, 1},
+             {kItemScenery, 3},
+             {kItemScenery, 4},
+             {kItemScenery, 2},
+             {kItemAreaProp1},
+             {kItemRock, 0},
+             {kItemRock, 1},
+             {kItemRock, 3},
+             {kItemAreaProp12},
+             {kItemTumbledProp}},
+            70, 11, 400, 400, 11600, 11600, 350, [&](float x, float z) {
+              const bool inTown = x > 1300 && x < 10700 && z > 3400 && z < 7600;
+              return !inTown && map.DistanceToRoad(x, z) > 500;
+            });
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 // corners; the saloon on the west side at the third and fourth stops is the shot-up one. The street
 // opens at its north end into a plaza where the Walker patrols a loop in front of the church, seen
 // from the last stop.
+#include <cmath>
+
 #include "System/ModelIndices.h"
 #include "content/playfields/Areas.h"
 #include "content/playfields/Dressing.h"
@@ -33,23 +35,23 @@ struct Spot {
 void DressStreet(Dresser& d) {
   // The cross streets (z 5500 and 10500) stay open.
   const std::vector<Dresser::Range> crossings = {{5150, 5850}, {10150, 10850}};
-  d.BuildingRow({BUILDING_ObjType_Jail, BUILDING_ObjType_GeneralStore, BUILDING_ObjType_Barber,
-                 BUILDING_ObjType_Bank, BUILDING_ObjType_Hotel, BUILDING_ObjType_PostOffice,
-                 BUILDING_ObjType_Undertaker, BUILDING_ObjType_SheriffsOffice, BUILDING_ObjType_LiveryStable,
-                 BUILDING_ObjType_Saloon, BUILDING_ObjType_Blacksmith, BUILDING_ObjType_Barber,
-                 BUILDING_ObjType_Bank},
-                false, 1200, kEastFronts, 1, 50, crossings);
+  d.BuildingRow(
+      {BUILDING_ObjType_Jail, BUILDING_ObjType_GeneralStore, BUILDING_ObjType_Barber, BUILDING_ObjType_Bank,
+       BUILDING_ObjType_Hotel, BUILDING_ObjType_PostOffice, BUILDING_ObjType_Undertaker,
+       BUILDING_ObjType_SheriffsOffice, BUILDING_ObjType_LiveryStable, BUILDING_ObjType_Saloon,
+       BUILDING_ObjType_Blacksmith, BUILDING_ObjType_Barber, BUILDING_ObjType_Bank},
+      false, 1200, 12100, kEastFronts, 1, 50, crossings);
   // West side: the swapping saloon just past the first cross street, where the hero sees it from his
   // third and fourth stops.
   d.BuildingRow({BUILDING_ObjType_LiveryStable, BUILDING_ObjType_Blacksmith, BUILDING_ObjType_Bank,
                  BUILDING_ObjType_Jail, BUILDING_ObjType_PostOffice, BUILDING_ObjType_Undertaker,
                  BUILDING_ObjType_SheriffsOffice, BUILDING_ObjType_Barber},
-                false, 1200, kWestFronts, 3, 50, crossings);
+                false, 1200, 5150, kWestFronts, 3, 50, crossings);
   d.Item(kItemSwappingBuilding, kWestFronts - 364, 6130, 3);
   d.BuildingRow({BUILDING_ObjType_Hotel, BUILDING_ObjType_GeneralStore, BUILDING_ObjType_Jail,
                  BUILDING_ObjType_Bank, BUILDING_ObjType_Barber, BUILDING_ObjType_Undertaker,
-                 BUILDING_ObjType_PostOffice, BUILDING_ObjType_Barber},
-                false, 6420, kWestFronts, 3, 50, crossings);
+                 BUILDING_ObjType_PostOffice, BUILDING_ObjType_Barber, BUILDING_ObjType_LiveryStable},
+                false, 6420, 12100, kWestFronts, 3, 50, crossings);
   // The plaza: the church closes the street's north end, the depot and the water tower flank it.
   d.Building(BUILDING_ObjType_Church, kStreetX, 15000, 0);
   d.Building(BUILDING_ObjType_Depot, 3500, 13800, 3);
@@ -99,15 +101,36 @@ void DressStreet(Dresser& d) {
 
 void DressOutskirts(Dresser& d) {
   const Spot spots[] = {
-      {kItemAreaProp1, 1500, 4000, 0},   {kItemAreaProp1, 9800, 6600, 3},   {kItemAreaProp1, 1800, 9200, 5},
-      {kItemAreaProp1, 10300, 11800, 1}, {kItemScenery, 2000, 2400, 1, 0},  {kItemScenery, 9300, 3000, 1, 5},
-      {kItemScenery, 2600, 7300, 2, 1},  {kItemScenery, 9400, 9400, 3, 0},  {kItemScenery, 1700, 11400, 4, 0},
-      {kItemRock, 1200, 6300, 0, 1},     {kItemRock, 10600, 4100, 1, 0},    {kItemRock, 10100, 8400, 2, 3},
-      {kItemRock, 1000, 13700, 3, 2},    {kItemAreaProp12, 10400, 13900, 2}, {kItemAreaProp13, 1400, 1400},
-      {kItemTumbledProp, 3000, 9900},    {kItemTumbledProp, 8600, 2300},    {kItemLargeScenery, 900, 8000},
-      {kItemLargeScenery, 11000, 2000},  {kItemLargeScenery, 10800, 15200}, {kItemBigBreakable, 2000, 15100, 3},
+      {kItemAreaProp1, 1500, 4000, 0},     {kItemAreaProp1, 9800, 6600, 3},
+      {kItemAreaProp1, 1800, 9200, 5},     {kItemAreaProp1, 10300, 11800, 1},
+      {kItemScenery, 2000, 2400, 1, 0},    {kItemScenery, 9300, 3000, 1, 5},
+      {kItemScenery, 2600, 7300, 2, 1},    {kItemScenery, 9400, 9400, 3, 0},
+      {kItemScenery, 1700, 11400, 4, 0},   {kItemRock, 1200, 6300, 0, 1},
+      {kItemRock, 10600, 4100, 1, 0},      {kItemRock, 10100, 8400, 2, 3},
+      {kItemRock, 1000, 13700, 3, 2},      {kItemAreaProp12, 10400, 13900, 2},
+      {kItemAreaProp13, 1400, 1400},       {kItemTumbledProp, 3000, 9900},
+      {kItemTumbledProp, 8600, 2300},      {kItemLargeScenery, 900, 8000},
+      {kItemLargeScenery, 11000, 2000},    {kItemLargeScenery, 10800, 15200},
+      {kItemBigBreakable, 2000, 15100, 3},
   };
   for (const Spot& s : spots) d.Item(s.type, s.x, s.z, s.p0, s.p1, s.p2);
+
+  // Behind the rows and out on the hills: sage, tufts, cactus, skulls and rocks, off the streets.
+  TerrainBuilder& map = d.Map();
+  d.Scatter({{kItemScenery, 1},
+             {kItemScenery, 3},
+             {kItemScenery, 4},
+             {kItemScenery, 2},
+             {kItemAreaProp1},
+             {kItemRock, 0},
+             {kItemRock, 1},
+             {kItemRock, 3},
+             {kItemAreaProp12},
+             {kItemTumbledProp}},
+            80, 12, 400, 400, 11600, 15600, 350, [&](float x, float z) {
+              const bool plaza = z > 11800 && std::fabs(x - kStreetX) < 2800;
+              return std::fabs(x - kStreetX) > 1400 && !plaza && map.DistanceToRoad(x, z) > 600;
+            });
 }
 
 // The outlaws of each stop, ahead of it in the street or at the corners of the cross streets.
@@ -119,9 +142,9 @@ void PlaceOutlaws(Dresser& d) {
     int variant;
   };
   const Outlaw outlaws[] = {
-      {kItemBandito, 0, 5330, 3600, 0},  {kItemShorty, 0, 5680, 3900, 0},  {kItemBandito, 0, 5480, 4500, 1},
-      {kItemBandito, 1, 5380, 5350, 0},  {kItemShorty, 1, 5950, 5650, 2},  {kItemBandito, 2, 5620, 7400, 0},
-      {kItemBandito, 2, 5350, 7900, 2},  {kItemShorty, 2, 5700, 8300, 1},  {kItemShorty, 3, 5400, 9000, 0},
+      {kItemBandito, 0, 5330, 3600, 0},  {kItemShorty, 0, 5680, 3900, 0},   {kItemBandito, 0, 5380, 4500, 1},
+      {kItemBandito, 1, 5380, 5350, 0},  {kItemShorty, 1, 5950, 5650, 2},   {kItemBandito, 2, 5620, 7400, 0},
+      {kItemBandito, 2, 5350, 7900, 2},  {kItemShorty, 2, 5700, 8300, 1},   {kItemShorty, 3, 5400, 9000, 0},
       {kItemBandito, 3, 5650, 9600, 0},  {kItemBandito, 4, 4900, 10550, 0}, {kItemShorty, 4, 5600, 11000, 2},
       {kItemBandito, 4, 5350, 11350, 1},
   };
@@ -162,8 +185,11 @@ PlayfieldData BuildTownShootout() {
   for (float z : kStops) d.MarkerAcross(path, z - kStartZ, 700);
   PlaceOutlaws(d);
   // The Walker's loop in the plaza, in front of the church.
-  const int loop = d.Spline({{kStreetX, 12900}, {kStreetX + 800, 13300}, {kStreetX + 600, 14000},
-                             {kStreetX - 600, 14000}, {kStreetX - 800, 13300}},
+  const int loop = d.Spline({{kStreetX, 12900},
+                             {kStreetX + 800, 13300},
+                             {kStreetX + 600, 14000},
+                             {kStreetX - 600, 14000},
+                             {kStreetX - 800, 13300}},
                             true);
   d.SplineItem(loop, 0.1f, kSplineWalker, kWalkerStop);
   DressStreet(d);
