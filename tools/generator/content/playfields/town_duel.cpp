@@ -37,7 +37,7 @@ void DressStreet(Dresser& d) {
   // Landmarks behind the rows, seen down the street and over the roofs.
   d.Building(BUILDING_ObjType_WaterTower, 8600, 7000, 0);
   d.Building(BUILDING_ObjType_Windmill, 2400, 4000, 2);
-  d.Building(BUILDING_ObjType_Depot, 10000, 4500, 3);
+  d.Building(BUILDING_ObjType_Depot, 11000, 4200, 3);
   for (float x : {2200.0f, 4100.0f, 6200.0f}) d.Building(BUILDING_ObjType_Outhouse, x, 6900, 0);
   d.Building(BUILDING_ObjType_Outhouse, 5200, 4200, 2);
 
@@ -48,25 +48,25 @@ void DressStreet(Dresser& d) {
     int p0, p1;
   };
   const Prop props[] = {
-      {kItemBreakable, 1900, kNorthFronts - 30, 0, 0},  // hitching rails
-      {kItemBreakable, 4700, kNorthFronts - 30, 0, 0},
-      {kItemBreakable, 6300, kSouthFronts + 30, 0, 0},
-      {kItemBreakable, 8600, kSouthFronts + 30, 0, 0},
-      {kItemShootableAreaProp, 2500, kNorthFronts - 40, 0, 0},
-      {kItemShootableAreaProp, 5600, kSouthFronts + 40, 0, 4},  // water troughs
-      {kItemShootableItem, 2150, kSouthFronts + 25, 0, 0},      // barrels
-      {kItemShootableItem, 2200, kSouthFronts + 55, 0, 0},
-      {kItemShootableItem, 5000, kNorthFronts - 25, 1, 0},
-      {kItemShootableItem, 8200, kNorthFronts - 25, 0, 0},
-      {kItemCrate, 4500, kSouthFronts + 30, 0, 1},
-      {kItemCrate, 4550, kSouthFronts + 80, 1, 3},
-      {kItemCrate, 9300, kNorthFronts - 30, 2, 0},
-      {kItemShootableGlobalProp, 3300, kNorthFronts - 20, 0, 2},  // lantern post by the marker
-      {kItemShootableGlobalProp, 6900, kNorthFronts - 20, 1, 0},  // water bucket
+      {kItemBreakable, 1900, kNorthFronts - 85, 0, 0},  // hitching rails
+      {kItemBreakable, 4700, kNorthFronts - 85, 0, 0},
+      {kItemBreakable, 6300, kSouthFronts + 85, 0, 0},
+      {kItemBreakable, 8600, kSouthFronts + 85, 0, 0},
+      {kItemShootableAreaProp, 2500, kNorthFronts - 85, 0, 0},
+      {kItemShootableAreaProp, 5600, kSouthFronts + 85, 0, 4},  // water troughs
+      {kItemShootableItem, 2150, kSouthFronts + 85, 0, 0},      // barrels
+      {kItemShootableItem, 2230, kSouthFronts + 120, 0, 0},
+      {kItemShootableItem, 5000, kNorthFronts - 85, 1, 0},
+      {kItemShootableItem, 8200, kNorthFronts - 85, 0, 0},
+      {kItemCrate, 4500, kSouthFronts + 85, 0, 1},
+      {kItemCrate, 4560, kSouthFronts + 140, 1, 3},
+      {kItemCrate, 9300, kNorthFronts - 85, 2, 0},
+      {kItemShootableGlobalProp, 3300, kNorthFronts - 85, 0, 2},  // lantern post by the marker
+      {kItemShootableGlobalProp, 6900, kNorthFronts - 85, 1, 0},  // water bucket
       {kItemSturdyProp, 7500, 6600, 0, 0},                        // the well up the side street
       {kItemWeakProp, 3500, 4500, 2, 0},                          // a hand cart down the south street
-      {kItemShootoutProp, 9800, 6300, 0, 0},                      // a wagon at the east end
-      {kItemFragile, 6050, kSouthFronts + 25, 0, 0},              // a jug on the boardwalk
+      {kItemShootoutProp, 10700, 5500, 0, 0},                     // a wagon at the east end
+      {kItemFragile, 6050, kSouthFronts + 85, 0, 0},              // a jug on the boardwalk
   };
   for (const Prop& p : props) d.Item(p.type, p.x, p.z, p.p0, p.p1);
 
@@ -97,7 +97,7 @@ void DressOutskirts(Dresser& d) {
       {kItemAreaProp12, 2000, 2600, 2, 0},    {kItemAreaProp13, 7200, 2900, 0, 0},
       {kItemBigBreakable, 4200, 9400, 1, 0},  {kItemLargeScenery, 2500, 10400, 0, 0},
       {kItemLargeScenery, 8600, 10300, 0, 0}, {kItemLargeScenery, 6000, 1000, 0, 0},
-      {kItemSlopeProp, 10200, 8000, 2, 0},    {kItemCoin, 3700, 5900, 0, 0},
+      {kItemSlopeProp, 10200, 8000, 2, 0},    {kItemCoin, 3700, 5650, 0, 0},
   };
   for (const Spot& s : spots) d.Item(s.type, s.x, s.z, s.p0, s.p1);
 

@@ -62,25 +62,25 @@ void DressStreet(Dresser& d) {
 
   const Spot props[] = {
       // On the boardwalks, against the fronts: rails, troughs, barrels, crates.
-      {kItemBreakable, kWestFronts + 30, 2100, 0},
-      {kItemBreakable, kEastFronts - 30, 3500, 0},
-      {kItemBreakable, kWestFronts + 30, 7700, 0},
-      {kItemBreakable, kEastFronts - 30, 9000, 0},
-      {kItemShootableAreaProp, kEastFronts - 35, 2300, 0, 2},
-      {kItemShootableAreaProp, kWestFronts + 35, 9600, 0, 6},
-      {kItemShootableItem, kWestFronts + 25, 3050, 0},
-      {kItemShootableItem, kWestFronts + 25, 3110, 0},
-      {kItemShootableItem, kEastFronts - 25, 6100, 1},  // a powder keg
-      {kItemShootableItem, kEastFronts - 25, 8700, 0},
-      {kItemShootableGlobalProp, kWestFronts + 20, 4700, 0, 6},
-      {kItemShootableGlobalProp, kEastFronts - 20, 7300, 1, 0},
-      {kItemFragile, kEastFronts - 30, 4500, 0, 0},
+      {kItemBreakable, kWestFronts + 85, 2100, 0},
+      {kItemBreakable, kEastFronts - 85, 3500, 0},
+      {kItemBreakable, kWestFronts + 85, 7700, 0},
+      {kItemBreakable, kEastFronts - 85, 9000, 0},
+      {kItemShootableAreaProp, kEastFronts - 85, 2300, 0, 2},
+      {kItemShootableAreaProp, kWestFronts + 85, 9600, 0, 6},
+      {kItemShootableItem, kWestFronts + 85, 3050, 0},
+      {kItemShootableItem, kWestFronts + 120, 3130, 0},
+      {kItemShootableItem, kEastFronts - 85, 6100, 1},  // a powder keg
+      {kItemShootableItem, kEastFronts - 85, 8700, 0},
+      {kItemShootableGlobalProp, kWestFronts + 85, 4700, 0, 6},
+      {kItemShootableGlobalProp, kEastFronts - 85, 7300, 1, 0},
+      {kItemFragile, kEastFronts - 85, 4500, 0, 0},
       // Ammunition, one crate on each stretch of boardwalk the hero passes.
-      {kItemCrate, kWestFronts + 30, 3900, 0, 1, kCrateAmmo6},
-      {kItemCrate, kEastFronts - 30, 7600, 0, 3, kCrateAmmo12},
-      {kItemCrate, kWestFronts + 30, 10900, 1, 0, kCrateAmmo6},
-      {kItemCrate, kEastFronts - 30, 9500, 1, 2, kCrateShield},
-      {kItemCrate, kWestFronts + 30, 1800, 2, 0, kCrateEmpty},
+      {kItemCrate, kWestFronts + 85, 3900, 0, 1, kCrateAmmo6},
+      {kItemCrate, kEastFronts - 85, 7600, 0, 3, kCrateAmmo12},
+      {kItemCrate, kWestFronts + 85, 10900, 1, 0, kCrateAmmo6},
+      {kItemCrate, kEastFronts - 85, 9500, 1, 2, kCrateShield},
+      {kItemCrate, kWestFronts + 85, 1800, 2, 0, kCrateEmpty},
       // In the cross streets.
       {kItemShootoutProp, 7200, 5500},  // a covered wagon
       {kItemWeakProp, 3900, 5650, 2},
