@@ -124,6 +124,11 @@ TEST(LayoutChecks, EveryPlayfieldFaultIsNamed) {
       {"an item the duel cannot make",
        [](PlayfieldData& p) { p.items.push_back(At(3000, 1000, kItemBandito)); },
        "(type 8 at 3000, 1000): an item type this stage cannot make"},
+      {"an item marked in use", [](PlayfieldData& p) { FindItem(p, kItemRock, 1)->flags = 1; },
+       "(type 25 at 3125, 3125): flags must be 0 in the file"},
+      {"21 line markers",
+       [](PlayfieldData& p) { p.lineMarkers.resize(21, MarkerAt(3000, 3000, 3100, 3000)); },
+       "more than 20 line markers"},
       {"a rock number the town has not", [](PlayfieldData& p) { FindItem(p, kItemRock, 1)->parm[0] = 4; },
        "(type 25 at 3125, 3125): rock number out of 0..3"},
       {"a crate's contents out of range",
@@ -174,6 +179,8 @@ TEST(LayoutChecks, DuelFaultsAreNamed) {
       {"the marker beside the walk",
        [](PlayfieldData& p) { p.lineMarkers[0] = MarkerAt(1375, 2125, 1375, 2500); },
        "does not reach the marker"},
+      {"two duelers 0", [](PlayfieldData& p) { p.items.push_back(At(2125, 2000, kItemDueler, 0, 2)); },
+       "a second dueler 0"},
       {"no dueler 2",
        [](PlayfieldData& p) {
          p.items.erase(p.items.begin() + (FindItem(p, kItemDueler, 2) - p.items.data()));
@@ -245,6 +252,9 @@ TEST(LayoutChecks, ShootoutFaultsAreNamed) {
          p.splines[1].items[0].parm[0] = 2;
        },
        "stop 1 has no counted enemy"},
+      {"the walker behind the depot for most of its loop",
+       [](PlayfieldData& p) { p.items.push_back(At(2000, 4750, kItemBuilding, BUILDING_ObjType_Depot, 0)); },
+       "the walker is out of the line of fire for most of its spline"},
       {"no walker", [](PlayfieldData& p) { p.splines[1].items.clear(); }, "no walker"},
       {"a marker past the walker's stop",
        [](PlayfieldData& p) { p.lineMarkers.push_back(MarkerAt(1625, 7000.5f, 2375, 7000.5f)); },
