@@ -1,5 +1,5 @@
 // StampedeOverview <output folder>: builds the two stampede playfields as the generator does and draws
-// each from above into "<output>/<name>.png", +x to the right and +z down (the course runs down the
+// each from above into "<output>/<name>-race.png", +x to the right and +z down (the course runs down the
 // picture): the ground textures darkened by the slope of the ground; water in blue; fences as dark
 // lines (canyon walls brown); the finish line yellow; the camera rig's spline white with the rig as a
 // white dot; each animal's spline red, with a dot where it starts and a ring where it is when the hero
@@ -143,7 +143,7 @@ void Draw(const char* name, const PlayfieldData& p, bool swamp, const fs::path& 
 
   fs::create_directories(out);
   const Bytes png = EncodePng(pic.width, pic.height, 3, pic.rgb);
-  const fs::path file = out / (std::string(name) + ".png");
+  const fs::path file = out / (std::string(name) + "-race.png");
   std::FILE* f = std::fopen(file.c_str(), "wb");
   if (!f || std::fwrite(png.data(), 1, png.size(), f) != png.size()) {
     std::fprintf(stderr, "StampedeOverview: cannot write %s\n", file.c_str());

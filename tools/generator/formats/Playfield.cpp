@@ -53,6 +53,13 @@ int ItemSuperTileColumn(const TerrainItemEntryType& item) {
   return int(float(UInt32(world)) / (kGameTileSize * SUPERTILE_SIZE));
 }
 
+void SortItemsForFile(std::vector<TerrainItemEntryType>& items) {
+  std::stable_sort(items.begin(), items.end(),
+                   [](const TerrainItemEntryType& a, const TerrainItemEntryType& b) {
+                     return ItemSuperTileColumn(a) < ItemSuperTileColumn(b);
+                   });
+}
+
 ResourceForkWriter BuildPlayfieldResources(const PlayfieldData& p) {
   Require(p.widthInTiles > 0 && p.widthInTiles % SUPERTILE_SIZE == 0,
           "width must be a positive multiple of 8");
@@ -89,10 +96,7 @@ ResourceForkWriter BuildPlayfieldResources(const PlayfieldData& p) {
   fork.AddRecords(HEIGHT_FIELD_RESTYPE, PLAYFIELD_RESOURCE_ID, ">f", p.heights.data(), p.heights.size());
 
   std::vector<TerrainItemEntryType> items = p.items;
-  std::stable_sort(items.begin(), items.end(),
-                   [](const TerrainItemEntryType& a, const TerrainItemEntryType& b) {
-                     return ItemSuperTileColumn(a) < ItemSuperTileColumn(b);
-                   });
+  SortItemsForFile(items);
   fork.AddRecords(TERRAIN_ITEMS_RESTYPE, PLAYFIELD_RESOURCE_ID, TERRAIN_ITEM_FORMAT, items.data(),
                   items.size());
 

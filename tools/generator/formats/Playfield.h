@@ -57,4 +57,7 @@ void WritePlayfield(DataFolder& data, const std::string& relativePath, const Pla
 // The super-tile column (world x / 1000, truncated) the game files an item under, from its file x.
 int ItemSuperTileColumn(const TerrainItemEntryType& item);
 
+// Puts items in the order the file holds them: ascending super-tile column, the given order otherwise.
+void SortItemsForFile(std::vector<TerrainItemEntryType>& items);
+
 }  // namespace gen

@@ -1,6 +1,7 @@
 #include "content/playfields/Playfields.h"
 
 #include "content/Content.h"
+#include "content/playfields/LayoutChecks.h"
 
 namespace gen {
 
@@ -18,8 +19,12 @@ const std::vector<PlayfieldAsset>& AllPlayfields() {
 }  // namespace playfields
 
 void WritePlayfields(DataFolder& data) {
-  for (const auto& asset : playfields::AllPlayfields())
-    WritePlayfield(data, std::string("terrain/") + asset.name + ".ter", asset.build());
+  for (const auto& asset : playfields::AllPlayfields()) {
+    PlayfieldData playfield = asset.build();
+    SortItemsForFile(playfield.items);
+    playfields::CheckPlayfieldLayout(asset.name, playfield);
+    WritePlayfield(data, std::string("terrain/") + asset.name + ".ter", playfield);
+  }
 }
 
 }  // namespace gen
