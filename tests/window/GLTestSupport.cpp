@@ -289,4 +289,11 @@ MetaObject* PlaceInGroup(MetaObject* obj, float x, float y, float z) {
   return group;
 }
 
+NoTerrainItems::NoTerrainItems() {
+  for (auto& routine : table_) routine = [](TerrainItemEntryType*, float, float) { return false; };
+  previous_ = SetTerrainItemAddTable(table_);
+}
+
+NoTerrainItems::~NoTerrainItems() { SetTerrainItemAddTable(previous_); }
+
 }  // namespace gl_test

@@ -13,6 +13,7 @@
 
 #include "3D/MetaObjects/MetaObjects.h"
 #include "3D/OGL_Support/OGL_Support.h"
+#include "Terrain/TerrainItems.h"
 
 namespace gl_test {
 
@@ -63,6 +64,20 @@ class TestView {
  public:
   explicit TestView(const std::function<void(OGLSetupInputType&)>& adjust = nullptr);
   ~TestView();
+};
+
+// Playfields whose super-tiles are added while this lives make none of their items: for tests of the
+// ground alone, which load no models for the items to use.
+class NoTerrainItems {
+ public:
+  NoTerrainItems();
+  ~NoTerrainItems();
+  NoTerrainItems(const NoTerrainItems&) = delete;
+  NoTerrainItems& operator=(const NoTerrainItems&) = delete;
+
+ private:
+  TerrainItemAddRoutine table_[NUM_TERRAIN_ITEM_TYPES];
+  const TerrainItemAddRoutine* previous_;
 };
 
 // Runs `call`, which must end in a fatal alert (printed, then QuitRequest); returns the alert's first

@@ -92,6 +92,7 @@ TEST(TerrainRendering, EachPlayfieldShowsGroundFromItsStart) {
   const int32_t pointersBefore = gLivePointerCount;
 
   TestWindow window(640, 480);
+  const NoTerrainItems groundOnly;
   for (const char* name :
        {"town_duel", "swamp_duel", "town_shootout", "swamp_shootout", "town_stampede", "swamp_stampede"}) {
     SCOPED_TRACE(name);

@@ -148,6 +148,7 @@ TEST(WorldReview, PlayfieldWithFenceWaterAndFlare) {
   gDrawLensFlare = true;
   gLensFlareVector = light;
 
+  const NoTerrainItems groundOnly;
   const FSSpec spec = HostPathToFSSpec(DataFolder() / "terrain" / "town_duel.ter");
   LoadPlayfield(&spec);
 

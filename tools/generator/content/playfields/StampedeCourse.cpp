@@ -23,25 +23,35 @@ std::vector<CoursePoint> EveryUnit(const std::vector<CoursePoint>& dense,
                                    std::vector<double>* lengths = nullptr,
                                    const std::vector<CourseMark>* denseMarks = nullptr,
                                    std::vector<CourseMark>* marks = nullptr) {
+  // Each point is one unit in a straight line from the one before (riders move point by point, so a
+  // shorter chord where the path turns sharply would be a stall and a longer one a jump).
   std::vector<CoursePoint> out;
   if (dense.empty()) return out;
   out.push_back(dense[0]);
   if (lengths) lengths->assign(1, 0.0);
   if (marks) marks->assign(1, (*denseMarks)[0]);
-  double travelled = 0, next = 1;
+  double travelled = 0;
   for (size_t i = 1; i < dense.size(); i++) {
-    const double dx = dense[i].x - dense[i - 1].x, dz = dense[i].z - dense[i - 1].z;
-    const double seg = std::hypot(dx, dz);
-    while (seg > 0 && next <= travelled + seg) {
-      const double f = (next - travelled) / seg;
-      out.push_back({float(dense[i - 1].x + dx * f), float(dense[i - 1].z + dz * f)});
+    const double ax = dense[i - 1].x, az = dense[i - 1].z;
+    const double dx = dense[i].x - ax, dz = dense[i].z - az;
+    const double seg2 = dx * dx + dz * dz;
+    double t = 0;  // how far along this segment the last point lies (or before it)
+    while (seg2 > 0) {
+      // The first t' >= t on the segment at distance 1 from the last point: |A + D t' - P|^2 = 1.
+      const double px = ax - out.back().x, pz = az - out.back().z;
+      const double b = px * dx + pz * dz, c = px * px + pz * pz - 1;
+      const double disc = b * b - seg2 * c;
+      if (disc < 0) break;
+      const double next = (-b + std::sqrt(disc)) / seg2;
+      if (next < t || next > 1) break;
+      t = next;
+      out.push_back({float(ax + dx * t), float(az + dz * t)});
       if (marks) {
-        const CourseMark a = (*denseMarks)[i - 1], b = (*denseMarks)[i];
-        marks->push_back({float(a.s + (b.s - a.s) * f), float(a.off + (b.off - a.off) * f)});
+        const CourseMark a = (*denseMarks)[i - 1], m = (*denseMarks)[i];
+        marks->push_back({float(a.s + (m.s - a.s) * t), float(a.off + (m.off - a.off) * t)});
       }
-      next += 1;
     }
-    travelled += seg;
+    travelled += std::sqrt(seg2);
     if (lengths) lengths->push_back(travelled);
   }
   return out;
