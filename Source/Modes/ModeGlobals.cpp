@@ -8,6 +8,9 @@ int32_t gDuelMeter = 0;
 
 uint8_t gShootoutState = 0;
 bool gStopCleared = false;
+int32_t gCurrentStop = 0;
+uint8_t gEnemiesLeftAtStop[MAX_STOPS] = {};
+float gTimeSinceEnemyShot = 0;
 
 OGLPoint2D gCrosshairCoord = {320, 240};
 

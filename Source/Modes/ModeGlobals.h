@@ -38,6 +38,13 @@ enum : uint8_t {
 extern uint8_t gShootoutState;  // a SHOOTOUT_STATE_… value
 extern bool gStopCleared;       // the current stop has no enemies left: the hero may walk on
 
+// Stops of the hero's rail path. gCurrentStop may run past the last stop; a stop outside 0..MAX_STOPS-1
+// has no enemies and never indexes gEnemiesLeftAtStop.
+constexpr int MAX_STOPS = 20;
+extern int32_t gCurrentStop;                   // the stop the hero is at or walking to, from 0
+extern uint8_t gEnemiesLeftAtStop[MAX_STOPS];  // enemies still alive per stop; never below 0
+extern float gTimeSinceEnemyShot;              // seconds since any enemy fired or began to fire
+
 // ---- Shootout and Target practice
 
 extern OGLPoint2D gCrosshairCoord;  // the cursor in the logical 2D space, taken once per frame
