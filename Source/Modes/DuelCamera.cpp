@@ -131,12 +131,14 @@ void StartShot(int shot) {
       gDuelCamFov = 0.4f;
       break;
     case 9:
+      if (!d0) break;
       from.z = h.z;
       to.y = h.y;
       to.z = h.z;
       gDuelCamFov = 1.3f;
       break;
     case 10:
+      if (!d0) break;
       to.y = h.y;
       from.y = h.y + 90;
       to.z = h.z;
@@ -217,6 +219,7 @@ void MoveShot(int shot, float dt) {
       }
       break;
     case 11: {
+      if (!haveD0) break;
       from.y += 10 * dt;
       gDuelCamSpin = std::min(0.5f, gDuelCamSpin + 0.1f * dt);
       const float angle = gDuelCamSpin * dt;
