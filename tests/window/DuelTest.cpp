@@ -147,6 +147,7 @@ struct StageLoopCase {
   bool duelWon;
   int boardVisits;
   int maxFrames;
+  bool heroHit;  // an outlaw's bullet reached him
 };
 
 void PrintTo(const StageLoopCase& c, std::ostream* os) { *os << c.name; }
@@ -182,6 +183,7 @@ TEST_P(DuelThroughStageLoop, OutcomeAndBookkeeping) {
     EXPECT_EQ(gScore, 700) << "a duel not won keeps no points";
   }
   EXPECT_LE(witness.frames, c.maxFrames);
+  EXPECT_EQ(witness.heroHit, c.heroHit);
 }
 
 constexpr int kWholeDuel = 4800;
@@ -190,18 +192,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Every sequence times out: lost, a life and the attempt gone, back to the board.
         StageLoopCase{"PressingNothingLoses", DuelPlan::Strategy::Nothing, 16, -1, -1, "lost", 1, false, 2,
-                      kWholeDuel},
+                      kWholeDuel, true},
         // Every key is wrong.
         StageLoopCase{"WrongKeysLose", DuelPlan::Strategy::WrongKeys, 16, -1, -1, "lost", 1, false, 2,
-                      kWholeDuel},
+                      kWholeDuel, true},
         // One pip short at the draw.
         StageLoopCase{"MeterFifteenAtTheDrawLoses", DuelPlan::Strategy::Win, 15, -1, -1, "lost", 1, false, 2,
-                      kWholeDuel},
+                      kWholeDuel, true},
         // The skip keys win at once and the stage behind the duel follows.
-        StageLoopCase{"SkipKeysWin", DuelPlan::Strategy::Win, 16, 200, -1, "won", 0, true, 2, 210},
+        StageLoopCase{"SkipKeysWin", DuelPlan::Strategy::Win, 16, 200, -1, "won", 0, true, 2, 210, false},
         // Retiring from the pause menu leaves the game without a life lost.
         StageLoopCase{"RetireFromPauseCostsNoLife", DuelPlan::Strategy::Win, 16, -1, 100, "unwon", 0, false,
-                      1, 120}),
+                      1, 120, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The key step
