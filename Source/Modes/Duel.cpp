@@ -138,6 +138,7 @@ void InitDuel() {
   MakeInfobar();
   ResetEnemyCounts();
   InitEffects();
+  InitSparkles();
   MakeCameraBackdrop();
   PrimeTerrainWater();
   PrimeSplines();
