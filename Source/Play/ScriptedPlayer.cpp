@@ -10,6 +10,7 @@
 #include "3D/Sprites/Sprites.h"
 #include "Boot/Boot.h"
 #include "Game/GameFlow.h"
+#include "Play/DuelPlayer.h"
 #include "Play/MenuPlayers.h"
 #include "Screens/HighScores.h"
 #include "Screens/Screens.h"
@@ -117,7 +118,7 @@ const DefaultPlayerRow kDefaultPlayers[] = {
     {ScreenTag::Picture, &gPicturePlayer},
     {ScreenTag::MainMenu, MainMenuScreenPlayer()},
     {ScreenTag::BigBoard, &gBigBoardPlayer},
-    {ScreenTag::Duel, nullptr},
+    {ScreenTag::Duel, DuelScreenPlayer()},
     {ScreenTag::Shootout, nullptr},
     {ScreenTag::Stampede, nullptr},
     {ScreenTag::TargetPractice, nullptr},

@@ -6,7 +6,6 @@
 #define PENDING_ITEM_ROUTINE(name) \
   bool name(TerrainItemEntryType*, float, float) { return false; }
 
-PENDING_ITEM_ROUTINE(AddDueler)
 PENDING_ITEM_ROUTINE(AddFrogman)
 PENDING_ITEM_ROUTINE(AddSwappingBuilding)
 PENDING_ITEM_ROUTINE(AddShootableProp)

@@ -1,0 +1,149 @@
+// The Duel drawn at 640 x 480. BM_DuelWholeRun plays duel 2 (three outlaws) from the walk-in to the end
+// through PlayDuel with the scripted player at a fixed step, unthrottled, and reports its frame rate.
+// BM_DuelFrameCompare holds one moment of it (the wide shot of everybody) and alternates the game's
+// frame (OGL_DrawScene of the stage) with a plain GL loop over the same terrain super-tiles and the same
+// skinned bodies; the game's frame is meant to stay within 1.1 x the plain loop. The plain loop leaves
+// out the small display-group objects (guns, hats, shadows) and the sky colour's fog, so it is the
+// faster of the two by their cost.
+//
+// Run under a display: xvfb-run -a -s "-screen 0 1024x768x24" build/bench/Benchmarks --benchmark_filter=Duel
+#include <SDL.h>
+#include <SDL_opengl.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "3D/KM3D/KM3D.h"
+#include "3D/OGL_Support/OGL_Support.h"
+#include "3D/Sprites/Sprites.h"
+#include "BenchSupport.h"
+#include "Boot/Boot.h"
+#include "Game/GameFlow.h"
+#include "Modes/Duel.h"
+#include "Objects/Objects.h"
+#include "Play/Play.h"
+#include "Skeleton/Skeleton.h"
+#include "System/FrameTiming.h"
+#include "System/GameSound.h"
+#include "System/Prefs.h"
+#include "Terrain/Terrain.h"
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480;
+
+bool StartDuelServices() {
+  if (!EnsureBenchGLContext()) return false;
+  SDL_SetWindowSize(gWindow, kWidth, kHeight);
+  gWindowWidth = kWidth;
+  gWindowHeight = kHeight;
+  OGL_SetFrameLimiter(false);
+  static bool started = false;
+  if (started) return true;
+  gDataSpec = HostPathToFSSpec(std::filesystem::path(VARKO_BENCH_DATA_DIR) / "Skeletons");
+  ResetObjectList();
+  InitKM3DManager();
+  InitSpriteManager();
+  InitSkeletonManager();
+  InitSoundTools();
+  LoadSoundBank();
+  SetDefaultPrefs();
+  const char* args[] = {"VarkoDustmere", "--autoplay", "--unpaced", "--seed", "7"};
+  if (StartRunFromCommandLine(5, const_cast<char**>(args)) != -1) return false;
+  started = true;
+  return true;
+}
+
+void BM_DuelWholeRun(benchmark::State& state) {
+  if (!StartDuelServices()) return state.SkipWithError("no display or data");
+  int64_t frames = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    gStageNum = 4;
+    const auto t0 = std::chrono::steady_clock::now();
+    PlayDuel(2);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    frames += gStageFrameCount;
+  }
+  state.counters["frames"] = double(frames) / double(state.iterations());
+  state.counters["fps"] = double(frames) / seconds;
+}
+BENCHMARK(BM_DuelWholeRun)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+// The terrain super-tiles the game's frame has just drawn and every skeleton's skinned meshes, each
+// with its first texture, in plain GL.
+void PlainDuelFrame() {
+  BeginPlainGLFrame(kWidth, kHeight);
+  GLuint bound = 0;
+  auto draw = [&bound](const MOVertexArrayData& d) {
+    const GLuint texture =
+        d.numMaterials > 0 && d.materials[0] ? d.materials[0]->data.material.textureName[0] : 0;
+    if (texture != bound) glBindTexture(GL_TEXTURE_2D, bound = texture);
+    glVertexPointer(3, GL_FLOAT, 0, d.points);
+    glNormalPointer(GL_FLOAT, 0, d.normals);
+    glTexCoordPointer(2, GL_FLOAT, 0, d.uvs[0]);
+    glDrawElements(GL_TRIANGLES, d.numTriangles * 3, GL_UNSIGNED_INT, d.triangles);
+  };
+  for (SInt32 row = 0; row < gSuperTilesDeep; row++)
+    for (SInt32 col = 0; col < gSuperTilesWide; col++) {
+      const SuperTileStatus& cell = gSuperTileStatusGrid[row][col];
+      const SInt16 texture = gSuperTileTextureGrid[row][col];
+      if (!(cell.statusFlags & SUPERTILE_STATUS_BUILT) || texture < 0 || cell.poolIndex >= MAX_SUPERTILES)
+        continue;
+      MOVertexArrayData mesh = *gSuperTileMemoryList[cell.poolIndex].mesh;
+      mesh.numMaterials = 1;
+      mesh.materials[0] = gSuperTileTextureObjects[texture];
+      draw(mesh);
+    }
+  for (ObjNode* obj = gObjectList; obj; obj = obj->NextNode) {
+    if (obj->Genre != GENRE_SKELETON || !obj->Skeleton) continue;
+    UpdateSkinnedGeometry(obj);
+    for (int i = 0; i < obj->Skeleton->Definition->numDecomposedTriMeshes; i++)
+      draw(gSkinnedMeshes[obj->Type][i]);
+  }
+  glFinish();
+  SDL_GL_SwapWindow(gWindow);
+}
+
+void GameDuelFrame() {
+  DoPlayerTerrainUpdate(gGameViewInfoPtr->cameraFrom.x, gGameViewInfoPtr->cameraFrom.z);
+  OGL_DrawScene(DrawStage);
+}
+
+void BM_DuelFrameCompare(benchmark::State& state) {
+  if (!StartDuelServices()) return state.SkipWithError("no display or data");
+  gStageNum = 4;
+  gDuelNum = 2;
+  gFrameDuration = 1.0f / 60;
+  InitDuel();
+  int index = 0;
+  while (kDuelCameraScript[index].shot != 10) index++;
+  gDuelCamIndex = index;
+  gDuelCamTimer = 0;
+  UpdateDuelCamera();
+  for (int i = 0; i < 5; i++) {
+    GameDuelFrame();
+    PlainDuelFrame();
+  }
+
+  using Clock = std::chrono::steady_clock;
+  double plainSeconds = 0, gameSeconds = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    PlainDuelFrame();
+    const auto t1 = Clock::now();
+    GameDuelFrame();
+    const auto t2 = Clock::now();
+    plainSeconds += std::chrono::duration<double>(t1 - t0).count();
+    gameSeconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  CleanupDuel();
+  const double frames = double(state.iterations());
+  state.counters["plain_ms"] = plainSeconds / frames * 1000;
+  state.counters["game_ms"] = gameSeconds / frames * 1000;
+  state.counters["game/plain"] = gameSeconds / plainSeconds;
+}
+BENCHMARK(BM_DuelFrameCompare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
+
+}  // namespace
