@@ -49,8 +49,8 @@ struct StageChoice {
   void (*loadArt)();
 };
 const StageChoice kStages[] = {
-    {"town_duel", 0, LoadDuelArt},         {"town_shootout", 1, LoadShootoutArt},
-    {"town_stampede", 3, LoadStampedeArt}, {"swamp_duel", 6, LoadDuelArt},
+    {"town_duel", 0, LoadDuelArt},          {"town_shootout", 1, LoadShootoutArt},
+    {"town_stampede", 3, LoadStampedeArt},  {"swamp_duel", 6, LoadDuelArt},
     {"swamp_shootout", 7, LoadShootoutArt}, {"swamp_stampede", 9, LoadStampedeArt},
 };
 
@@ -228,8 +228,8 @@ BENCHMARK(BM_WorldWalk)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 using Clock = std::chrono::steady_clock;
 
 // Frames of the two paths in turn, each timed on its own.
-void CompareFrames(benchmark::State& state, const std::function<void()>& game, const std::function<void()>& plain,
-                   const char* gameName) {
+void CompareFrames(benchmark::State& state, const std::function<void()>& game,
+                   const std::function<void()>& plain, const char* gameName) {
   for (int i = 0; i < 5; i++) plain(), game();  // the driver compiles its pipelines first
   double plainSeconds = 0, gameSeconds = 0;
   for (auto _ : state) {
@@ -247,6 +247,8 @@ void CompareFrames(benchmark::State& state, const std::function<void()>& game, c
   state.counters[std::string(gameName) + "/plain"] = gameSeconds / plainSeconds;
 }
 
+ObjNode* gBenchWater = nullptr;  // the water object the game's frame draws
+
 GLuint TextureOf(MetaObject* material) { return material->data.material.textureName[0]; }
 
 // The water of the swamp duel from above its first pool's shore: every patch through the water
@@ -263,10 +265,11 @@ void BM_WaterDrawCompare(benchmark::State& state) {
   int patches = 0;
   for (int p = 0; p < gNumWaterPatches; p++) patches += IsBoxVisibleInView(GetWaterBox(p), nullptr) ? 1 : 0;
 
-  auto gameFrame = [&] {
-    OGL_DrawScene([&] {
+  gBenchWater = loaded.water;
+  auto gameFrame = [] {
+    OGL_DrawScene([] {
       glDepthMask(GL_FALSE);
-      DrawWater(loaded.water);
+      DrawWater(gBenchWater);
       glDepthMask(GL_TRUE);
       glFinish();
     });

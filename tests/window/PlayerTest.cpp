@@ -422,10 +422,16 @@ TEST_F(Player, WalkingIntoASwampPoolPutsHimInTheWaterAndOutAgain) {
   ASSERT_FALSE(IsPointInWater(shore.x, shore.z));
 
   ObjNode* hero = MakePlayer(shore, 0);
-  // One step: his feet on the ground at (x, z), then the water test as his move functions run it.
+  // One step to (x, z) landing with his feet on the ground, then his ground step, which keeps him
+  // there or, wading, puts his origin on the surface (it is 65 above his feet and the pools are 40
+  // deep), then the water test.
   auto stepTo = [&](float x, float z) {
     LoadObjectMotion(hero);
     gMoveCoord = {x, GetTerrainY(x, z) - gPlayerBottomOff, z};
+    gMoveDelta.y = -200;
+    PlayerDuelGround(hero);
+    // The ground step's own water query sets the bit too; flipped, what is left is the collision's.
+    hero->Status ^= STATUS_IN_WATER;
     HandleCollisions(hero, CTYPE_WATER, 0);
     StoreObjectMotion(hero);
     return (hero->Status & STATUS_IN_WATER) != 0;

@@ -56,12 +56,44 @@ struct ModeView {
 };
 
 const ModeView kModeViews[] = {
-    /* Duel */ {9, {0.6f, 0.6f, 0.4f, 1}, 10, 9, 0.4f, 1.1f, 1.0f, {0.35f, 0.3f, 0.3f, 1},
-                {-1, -0.6f, 1}, {0.8f, 0.8f, 0.7f, 1}, true, true},
-    /* Shootout */ {4, {0.6f, 0.6f, 0.4f, 1}, 5, 4, 0.4f, 1.1f, 1.4f, {0.25f, 0.2f, 0.2f, 1},
-                    {-0.7f, -0.8f, 0.9f}, {0.7f, 0.7f, 0.6f, 1}, true, false},
-    /* Stampede */ {8, {0.5f, 0.5f, 0.35f, 1}, 5, 8, 0.6f, 0.9f, 0.9f, {0.25f, 0.2f, 0.2f, 1},
-                    {-0.7f, -0.8f, 0.9f}, {0.7f, 0.7f, 0.6f, 1}, false, false},
+    /* Duel */ {9,
+                {0.6f, 0.6f, 0.4f, 1},
+                10,
+                9,
+                0.4f,
+                1.1f,
+                1.0f,
+                {0.35f, 0.3f, 0.3f, 1},
+                {-1, -0.6f, 1},
+                {0.8f, 0.8f, 0.7f, 1},
+                true,
+                true},
+    /* Shootout */
+    {4,
+     {0.6f, 0.6f, 0.4f, 1},
+     5,
+     4,
+     0.4f,
+     1.1f,
+     1.4f,
+     {0.25f, 0.2f, 0.2f, 1},
+     {-0.7f, -0.8f, 0.9f},
+     {0.7f, 0.7f, 0.6f, 1},
+     true,
+     false},
+    /* Stampede */
+    {8,
+     {0.5f, 0.5f, 0.35f, 1},
+     5,
+     8,
+     0.6f,
+     0.9f,
+     0.9f,
+     {0.25f, 0.2f, 0.2f, 1},
+     {-0.7f, -0.8f, 0.9f},
+     {0.7f, 0.7f, 0.6f, 1},
+     false,
+     false},
 };
 
 struct Stage {
@@ -71,8 +103,8 @@ struct Stage {
 };
 
 const Stage kStages[] = {
-    {"town_duel", 0, Mode::Duel},         {"town_shootout", 1, Mode::Shootout},
-    {"town_stampede", 3, Mode::Stampede}, {"swamp_duel", 6, Mode::Duel},
+    {"town_duel", 0, Mode::Duel},          {"town_shootout", 1, Mode::Shootout},
+    {"town_stampede", 3, Mode::Stampede},  {"swamp_duel", 6, Mode::Duel},
     {"swamp_shootout", 7, Mode::Shootout}, {"swamp_stampede", 9, Mode::Stampede},
 };
 
@@ -132,12 +164,9 @@ int StopOf(const TerrainItemEntryType& item) {
     case 7:
     case 8:
     case 31:
-    case 35:
-      return item.parm[0];
-    case 28:
-      return item.parm[1];
-    default:
-      return -1;
+    case 35: return item.parm[0];
+    case 28: return item.parm[1];
+    default: return -1;
   }
 }
 
@@ -228,15 +257,9 @@ TEST_F(StageViewReview, EachStageFromTheHerosEyes) {
 
     gStageNum = stage.stage;
     switch (stage.mode) {
-      case Mode::Duel:
-        LoadDuelArt();
-        break;
-      case Mode::Shootout:
-        LoadShootoutArt();
-        break;
-      case Mode::Stampede:
-        LoadStampedeArt();
-        break;
+      case Mode::Duel: LoadDuelArt(); break;
+      case Mode::Shootout: LoadShootoutArt(); break;
+      case Mode::Stampede: LoadStampedeArt(); break;
     }
     InitEffects();
     InitSparkles();
@@ -254,7 +277,10 @@ TEST_F(StageViewReview, EachStageFromTheHerosEyes) {
       // Level with the eye, a little down toward what it looks at.
       const OGLPoint3D to = {eye.toX, std::fmax(eyeY - 60, GetTerrainY(eye.toX, eye.toZ) + 60), eye.toZ};
       gPlayerCoord = from;
-      // Two updates: the first adds the items coming into range, the second lets them settle.
+      // The eye jumps to each view: the ground around it is built as at a stage's start, all drawn at
+      // once, instead of in play's staggered way. Two updates: the first adds the items coming into
+      // range, the second lets them settle.
+      gPlayfieldLoading = true;
       for (int i = 0; i < 2; i++) {
         DoPlayerTerrainUpdate(from.x, from.z);
         MoveObjects();
@@ -267,7 +293,8 @@ TEST_F(StageViewReview, EachStageFromTheHerosEyes) {
       gCameraTo = to;
       const Image frame = RenderFrame(DrawStage);
       EXPECT_TRUE(ShowsAStage(frame));
-      if (keep) frame.SavePNG(std::filesystem::path(keep) / (std::string(stage.playfield) + "-" + eye.name + ".png"));
+      if (keep)
+        frame.SavePNG(std::filesystem::path(keep) / (std::string(stage.playfield) + "-" + eye.name + ".png"));
     }
 
     DeleteAllSplineObjects();
