@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -179,10 +180,18 @@ struct Walk {
 
 void MoverStands(ObjNode*) {}
 
+// This thread's CPU time: a frame's cost without the time other processes took the core.
+double ThreadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // One frame of the world's CPU work around a walker: the terrain update (items made as their
 // super-tiles come into range, the far ones let go), every object's move, and a mover with the hero's
 // box taking its fence, object and water collisions. No drawing: the ground's freeing of unneeded
-// super-tiles, which the draw pass does, is done here instead.
+// super-tiles, which the draw pass does, is done here instead. worst_frame_us is the slowest frame's
+// CPU time.
 void BM_WorldWalk(benchmark::State& state) {
   if (!StartServices()) return state.SkipWithError("no window");
   const StageChoice& stage = DensestStage();
@@ -201,9 +210,13 @@ void BM_WorldWalk(benchmark::State& state) {
   SetBoxFromOffsets(mover, 150, 0, -18, 18, 18, -18);
 
   Walk walk;
+  // The stage's start builds the whole area around the walker at once: not a frame of play.
+  DoPlayerTerrainUpdate(gPlayerStartCoord.x, gPlayerStartCoord.z);
+  MoveObjects();
   gPlayfieldLoading = false;
-  double objects = 0;
+  double objects = 0, worst = 0;
   for (auto _ : state) {
+    const double t0 = ThreadSeconds();
     float x, z;
     walk.Step(1.0f / 60, &x, &z);
     LoadObjectMotion(mover);
@@ -215,11 +228,13 @@ void BM_WorldWalk(benchmark::State& state) {
     MoveObjects();
     MoveSplineObjects();
     FreeUnneededSuperTiles();
+    worst = std::fmax(worst, ThreadSeconds() - t0);
     int n = 0;
     for (ObjNode* o = gObjectList; o; o = o->NextNode) n++;
     objects += n;
   }
   state.counters["objects"] = objects / double(state.iterations());
+  state.counters["worst_frame_us"] = worst * 1e6;  // a row of super-tiles and their items coming in
 }
 BENCHMARK(BM_WorldWalk)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
