@@ -152,6 +152,10 @@ static void BM_TerrainUpdateWhileMoving(benchmark::State& state) {
   const FSSpec spec = PlayfieldSpec("town_stampede");
   LoadPlayfield(&spec);
   BenchLights lights;
+  // The ground alone: no models are loaded for the items (WorldBench walks with them).
+  TerrainItemAddRoutine noItems[NUM_TERRAIN_ITEM_TYPES];
+  for (auto& routine : noItems) routine = [](TerrainItemEntryType*, float, float) { return false; };
+  const TerrainItemAddRoutine* items = SetTerrainItemAddTable(noItems);
   gPlayfieldLoading = false;
   gSuperTileActiveRange = 8;
   float z = 0;
@@ -162,6 +166,7 @@ static void BM_TerrainUpdateWhileMoving(benchmark::State& state) {
     if (z > float(gTerrainDepthInUnits)) z = 0;
   }
   state.SetItemsProcessed(int64_t(state.iterations()));
+  SetTerrainItemAddTable(items);
   gSuperTileActiveRange = 9;
   DisposeTerrain();
 }

@@ -11,6 +11,7 @@
 
 #include "3D/KM3D/KM3D.h"
 #include "3D/OGLMath.h"
+#include "3D/Sprites/Sprites.h"
 #include "Boot/Boot.h"
 #include "Files/Files.h"
 #include "Game/GameFlow.h"
@@ -21,8 +22,10 @@
 #include "System/FrameTiming.h"
 #include "System/ModelIndices.h"
 #include "System/SkeletonIndices.h"
+#include "System/SpriteNames.h"
 #include "Terrain/Terrain.h"
 #include "Terrain/TerrainItems.h"
+#include "Terrain/Water.h"
 #include "window/GLTestSupport.h"
 
 using namespace gl_test;
@@ -395,4 +398,53 @@ TEST_F(Player, DuelUpdateTurnsTowardHisMotionAndRelaxesTheTopSpeed) {
     EXPECT_FLOAT_EQ(gPlayerCoord.x, hero->Coord.x);
     EXPECT_NE(gShieldObjs[0], nullptr) << "the shield follows";
   }
+}
+
+// Walking from dry ground on a generated swamp playfield to the middle of one of its pools and back:
+// the water test of HandleCollisions marks him in the water there and clears it again on the way out.
+TEST_F(Player, WalkingIntoASwampPoolPutsHimInTheWaterAndOutAgain) {
+  InitTerrainManager();  // the water hooks
+  LoadSpriteGroup(SPRITE_GROUP_GLOBAL);
+  SetTerrainScale(125);
+  const FSSpec spec = HostPathToFSSpec(DataDir() / "terrain" / "swamp_duel.ter");
+  LoadPlayfield(&spec);
+  gPlayfieldLoading = false;
+  ASSERT_GT(gNumWaterPatches, 0) << "the swamp has pools";
+  PrimeTerrainWater();
+
+  // The first pool's centre, and dry ground straight out from it past its box.
+  const WaterDefType& pool = gWaterList[0];
+  const OGLPoint3D middle = {pool.hotSpotX, 0, pool.hotSpotZ};
+  ASSERT_TRUE(IsPointInWater(middle.x, middle.z));
+  const OGLBoundingBox& box = *GetWaterBox(0);
+  OGLPoint3D shore = {box.minX - 300, 0, middle.z};
+  for (int tries = 0; tries < 8 && IsPointInWater(shore.x, shore.z); tries++) shore.x -= 300;
+  ASSERT_FALSE(IsPointInWater(shore.x, shore.z));
+
+  ObjNode* hero = MakePlayer(shore, 0);
+  // One step to (x, z) landing with his feet on the ground, then his ground step, which keeps him
+  // there or, wading, puts his origin on the surface (it is 65 above his feet and the pools are 40
+  // deep), then the water test.
+  auto stepTo = [&](float x, float z) {
+    LoadObjectMotion(hero);
+    gMoveCoord = {x, GetTerrainY(x, z) - gPlayerBottomOff, z};
+    gMoveDelta.y = -200;
+    PlayerDuelGround(hero);
+    // The ground step's own water query sets the bit too; flipped, what is left is the collision's.
+    hero->Status ^= STATUS_IN_WATER;
+    HandleCollisions(hero, CTYPE_WATER, 0);
+    StoreObjectMotion(hero);
+    return (hero->Status & STATUS_IN_WATER) != 0;
+  };
+  auto walk = [&](const OGLPoint3D& from, const OGLPoint3D& to) {
+    bool in = false;
+    for (int i = 1; i <= 40; i++) {
+      const float t = float(i) / 40;
+      in = stepTo(from.x + (to.x - from.x) * t, from.z + (to.z - from.z) * t);
+    }
+    return in;
+  };
+  EXPECT_FALSE(stepTo(shore.x, shore.z)) << "dry at the start";
+  EXPECT_TRUE(walk(shore, middle)) << "in the pool's middle";
+  EXPECT_FALSE(walk(middle, shore)) << "out again on the shore";
 }
