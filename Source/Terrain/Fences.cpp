@@ -9,6 +9,7 @@
 
 #include "3D/OGLMath.h"
 #include "3D/OGL_Support/OGL_Support.h"
+#include "3D/Picking.h"
 #include "3D/Sprites/Sprites.h"
 #include "Objects/ObjectDraw.h"
 #include "System/Alerts.h"
@@ -59,20 +60,6 @@ void DropMaterials() {
     mesh.materials[0] = nullptr;
     mesh.numMaterials = 0;
   }
-}
-
-// Whether a circle of `radius` around `centre` touches the segment from p1 with unit direction `dir`
-// to p2, on the ground plane.
-bool SegmentHitsCircle(OGLPoint2D p1, OGLPoint2D p2, OGLVector2D dir, OGLPoint2D centre, float radius) {
-  const float r2 = radius * radius;
-  const float vx = centre.x - p1.x, vy = centre.y - p1.y;
-  const float s = vx * dir.x + vy * dir.y;
-  const float l2 = vx * vx + vy * vy;
-  if (s < 0 && l2 > r2) return false;  // behind the start, which is outside
-  if (l2 - s * s > r2) return false;   // the line passes farther away
-  const float wx = centre.x - p2.x, wy = centre.y - p2.y;
-  if (-(wx * dir.x + wy * dir.y) < 0 && wx * wx + wy * wy > r2) return false;  // beyond the end
-  return true;
 }
 
 // Whether both points lie beyond the same side of the box grown by `margin` (x and z).
@@ -240,15 +227,17 @@ bool DoFenceCollision(ObjNode* obj) {
     if (fence.numNubs < 2 || !fence.sectionVectors) continue;
     if (BothOutsideOneSide(fence.bBox, r + kFenceBoxMargin, oldX, oldZ, gMoveCoord.x, gMoveCoord.z)) continue;
 
-    const OGLPoint2D centre = {gMoveCoord.x, gMoveCoord.z};
+    // The sphere-against-segment test on the ground plane: everything at y = 0.
+    const OGLPoint3D centre = {gMoveCoord.x, 0, gMoveCoord.z};
     for (int j = 0; j + 1 < fence.numNubs; j++) {
-      const OGLPoint2D a = {fence.nubList[j].x, fence.nubList[j].z};
-      const OGLPoint2D b = {fence.nubList[j + 1].x, fence.nubList[j + 1].z};
+      const OGLPoint3D a = {fence.nubList[j].x, 0, fence.nubList[j].z};
+      const OGLPoint3D b = {fence.nubList[j + 1].x, 0, fence.nubList[j + 1].z};
+      const OGLVector3D dir = {fence.sectionVectors[j].x, 0, fence.sectionVectors[j].y};
       // The circle at the new place, or the path there crossing the segment: a long step (a slow
       // frame) must not carry a mover clean through a fence.
       float crossX, crossZ;
-      if (SegmentHitsCircle(a, b, fence.sectionVectors[j], centre, r) ||
-          SegmentsIntersect2D(oldX, oldZ, gMoveCoord.x, gMoveCoord.z, a.x, a.y, b.x, b.y, &crossX, &crossZ)) {
+      if (SegmentHitsSphere(&a, &b, &dir, &centre, r) ||
+          SegmentsIntersect2D(oldX, oldZ, gMoveCoord.x, gMoveCoord.z, a.x, a.z, b.x, b.z, &crossX, &crossZ)) {
         gMoveCoord.x = oldX;
         gMoveCoord.z = oldZ;
         hit = true;
