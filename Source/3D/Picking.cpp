@@ -20,7 +20,8 @@ constexpr float kNoHit = 1e8f;
 float Dot(const OGLVector3D& a, const OGLVector3D& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 float DotPoint(const OGLVector3D& n, const OGLPoint3D& p) { return n.x * p.x + n.y * p.y + n.z * p.z; }
 
-// The nearest crossing found so far within one object.
+// The nearest crossing found so far. It starts at the nearest distance of the objects already tested:
+// only a strictly nearer triangle can change the answer, so farther ones skip the inside test.
 struct TriangleHit {
   float t = kNoHit;
   OGLPoint3D point{};
@@ -76,11 +77,11 @@ void SegmentTestObject(ObjNode* obj, const OGLPoint3D& p1, const OGLPoint3D& p2,
     const float d = Dot(n, dir);
     if (!(d < kEpsilon)) return;
     const float t = -(DotPoint(n, p1) + plane.constant) / d;
-    if (t < 0) return;
+    if (t < 0 || !(t < best->t)) return;
     if (!(-(DotPoint(n, p2) + plane.constant) / d < 0)) return;
     const OGLPoint3D h = {p1.x + t * dir.x, p1.y + t * dir.y, p1.z + t * dir.z};
     if (!IsPointInTriangle3D(&h, &a, &b, &c, &n)) return;
-    if (t < best->t) *best = {t, h, n};
+    *best = {t, h, n};
   });
 }
 
@@ -94,11 +95,11 @@ void RayTestObject(ObjNode* obj, const OGLRay& ray, TriangleHit* best) {
         const float d = Dot(n, ray.direction);
         if (d >= -kEpsilon && d <= kEpsilon) return;
         const float t = -(DotPoint(n, ray.origin) + plane.constant) / d;
-        if (!(t >= 0)) return;
+        if (!(t >= 0) || !(t < best->t)) return;
         const OGLPoint3D h = {ray.origin.x + t * ray.direction.x, ray.origin.y + t * ray.direction.y,
                               ray.origin.z + t * ray.direction.z};
         if (!IsPointInTriangle3D(&h, &a, &b, &c, &n)) return;
-        if (t < best->t) *best = {t, h, n};
+        *best = {t, h, n};
       });
 }
 
@@ -134,6 +135,7 @@ ObjNode* OGL_DoLineSegmentCollision(const OGLPoint3D* p1, const OGLPoint3D* p2, 
       default: FatalAlert("OGL_DoLineSegmentCollision: unsupported genre");
     }
     TriangleHit hit;
+    hit.t = bestT;
     SegmentTestObject(obj, *p1, *p2, dir, &hit);
     if (hit.t < bestT) {
       bestT = hit.t;
@@ -160,6 +162,7 @@ ObjNode* OGL_DoRayCollision(OGLRay* ray, OGLPoint3D* hitPoint, uint32_t statusMa
       default: FatalAlert("OGL_DoRayCollision: unsupported genre");
     }
     TriangleHit hit;
+    hit.t = bestT;
     RayTestObject(obj, *ray, &hit);
     if (hit.t < bestT) {
       bestT = hit.t;
