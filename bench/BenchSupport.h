@@ -13,7 +13,7 @@ bool EnsureBenchGLContext();
 // drawing from vertex, normal and texture-coordinate arrays.
 void BeginPlainGLFrame(int width, int height);
 
-// The generated Data folder as the game's data spec, an empty object list, and the model, sprite,
+// The generated Data folder as gDataSpec, an empty object list, and the model, sprite,
 // skeleton and sound managers with the sound bank loaded.
 void StartBenchManagers();
 
