@@ -3,9 +3,19 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "3D/KM3D/KM3D.h"
 #include "3D/OGLMath.h"
 #include "3D/OGL_Support/OGL_Support.h"
+#include "3D/Sprites/Sprites.h"
 #include "Boot/Boot.h"
+#include "Files/Files.h"
+#include "Objects/Objects.h"
+#include "Skeleton/Skeleton.h"
+#include "System/GameSound.h"
 #include "System/Prefs.h"
 
 bool EnsureBenchGLContext() {
@@ -45,4 +55,34 @@ void BeginPlainGLFrame(int width, int height) {
   glEnableClientState(GL_NORMAL_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisableClientState(GL_COLOR_ARRAY);
+}
+
+void StartBenchManagers() {
+  gDataSpec = HostPathToFSSpec(std::filesystem::path(VARKO_BENCH_DATA_DIR) / "Skeletons");
+  ResetObjectList();
+  InitKM3DManager();
+  InitSpriteManager();
+  InitSkeletonManager();
+  InitSoundTools();
+  LoadSoundBank();
+}
+
+void CompareFrames(benchmark::State& state, const std::function<void()>& game,
+                   const std::function<void()>& plain, const char* gameName) {
+  using Clock = std::chrono::steady_clock;
+  for (int i = 0; i < 5; i++) plain(), game();
+  double plainSeconds = 0, gameSeconds = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    plain();
+    const auto t1 = Clock::now();
+    game();
+    const auto t2 = Clock::now();
+    plainSeconds += std::chrono::duration<double>(t1 - t0).count();
+    gameSeconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  const double frames = double(state.iterations());
+  state.counters["plain_ms"] = plainSeconds / frames * 1000;
+  state.counters[std::string(gameName) + "_ms"] = gameSeconds / frames * 1000;
+  state.counters[std::string(gameName) + "/plain"] = gameSeconds / plainSeconds;
 }

@@ -41,13 +41,7 @@ bool StartDuelServices() {
   OGL_SetFrameLimiter(false);
   static bool started = false;
   if (started) return true;
-  gDataSpec = HostPathToFSSpec(std::filesystem::path(VARKO_BENCH_DATA_DIR) / "Skeletons");
-  ResetObjectList();
-  InitKM3DManager();
-  InitSpriteManager();
-  InitSkeletonManager();
-  InitSoundTools();
-  LoadSoundBank();
+  StartBenchManagers();
   SetDefaultPrefs();
   const char* args[] = {"VarkoDustmere", "--autoplay", "--unpaced", "--seed", "7"};
   if (StartRunFromCommandLine(5, const_cast<char**>(args)) != -1) return false;
@@ -122,27 +116,8 @@ void BM_DuelFrameCompare(benchmark::State& state) {
   gDuelCamIndex = index;
   gDuelCamTimer = 0;
   UpdateDuelCamera();
-  for (int i = 0; i < 5; i++) {
-    GameDuelFrame();
-    PlainDuelFrame();
-  }
-
-  using Clock = std::chrono::steady_clock;
-  double plainSeconds = 0, gameSeconds = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    PlainDuelFrame();
-    const auto t1 = Clock::now();
-    GameDuelFrame();
-    const auto t2 = Clock::now();
-    plainSeconds += std::chrono::duration<double>(t1 - t0).count();
-    gameSeconds += std::chrono::duration<double>(t2 - t1).count();
-  }
+  CompareFrames(state, GameDuelFrame, PlainDuelFrame, "game");
   CleanupDuel();
-  const double frames = double(state.iterations());
-  state.counters["plain_ms"] = plainSeconds / frames * 1000;
-  state.counters["game_ms"] = gameSeconds / frames * 1000;
-  state.counters["game/plain"] = gameSeconds / plainSeconds;
 }
 BENCHMARK(BM_DuelFrameCompare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
 

@@ -11,7 +11,6 @@
 #include <SDL_opengl.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -62,13 +61,7 @@ int gWidth = 0, gHeight = 0;
 bool StartServices() {
   if (gServicesUp) return true;
   if (!EnsureBenchGLContext()) return false;
-  gDataSpec = HostPathToFSSpec(std::filesystem::path(VARKO_BENCH_DATA_DIR) / "Skeletons");
-  ResetObjectList();
-  InitKM3DManager();
-  InitSpriteManager();
-  InitSkeletonManager();
-  InitSoundTools();
-  LoadSoundBank();
+  StartBenchManagers();
   InitTerrainManager();
   gAnisotropyOn = false;
   gMaxAnisotropy = 1;
@@ -239,28 +232,6 @@ void BM_WorldWalk(benchmark::State& state) {
 BENCHMARK(BM_WorldWalk)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // ---- Drawing beside plain GL
-
-using Clock = std::chrono::steady_clock;
-
-// Frames of the two paths in turn, each timed on its own.
-void CompareFrames(benchmark::State& state, const std::function<void()>& game,
-                   const std::function<void()>& plain, const char* gameName) {
-  for (int i = 0; i < 5; i++) plain(), game();  // the driver compiles its pipelines first
-  double plainSeconds = 0, gameSeconds = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    plain();
-    const auto t1 = Clock::now();
-    game();
-    const auto t2 = Clock::now();
-    plainSeconds += std::chrono::duration<double>(t1 - t0).count();
-    gameSeconds += std::chrono::duration<double>(t2 - t1).count();
-  }
-  const double frames = double(state.iterations());
-  state.counters["plain_ms"] = plainSeconds / frames * 1000;
-  state.counters[std::string(gameName) + "_ms"] = gameSeconds / frames * 1000;
-  state.counters[std::string(gameName) + "/plain"] = gameSeconds / plainSeconds;
-}
 
 ObjNode* gBenchWater = nullptr;  // the water object the game's frame draws
 

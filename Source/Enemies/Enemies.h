@@ -112,6 +112,10 @@ void MoveShortyInShootout(ObjNode* shorty);
 
 // ---- Enemy bullets
 
+// The global bullet model at `where` in `slot`, turned to fly along the unit `direction`, moved by
+// `moveFunc`; the caller gives it speed, life and damage. Both sides' duel bullets are made by it.
+ObjNode* MakeBulletObject(const OGLPoint3D& where, const OGLVector3D& direction, uint16_t slot,
+                          ObjMoveFunc moveFunc);
 // A glowing bullet from `where` along the unit `direction` at about 2500 units per second, carrying
 // 0.5 damage for 3 seconds.
 ObjNode* FireEnemyBullet(const OGLPoint3D& where, const OGLVector3D& direction);

@@ -30,18 +30,24 @@ void Puff(const OGLPoint3D& where) { MakePuff(where, 10, 12, BLEND_SRC_ALPHA, BL
 
 }  // namespace
 
-ObjNode* FireEnemyBullet(const OGLPoint3D& where, const OGLVector3D& direction) {
+ObjNode* MakeBulletObject(const OGLPoint3D& where, const OGLVector3D& direction, uint16_t slot,
+                          ObjMoveFunc moveFunc) {
   gNewObjectDef.group = MODEL_GROUP_GLOBAL;
   gNewObjectDef.type = GLOBAL_ObjType_Bullet;
   gNewObjectDef.coord = where;
   gNewObjectDef.flags = gFadeStatusBits | STATUS_USE_ALIGN_MATRIX;
-  gNewObjectDef.slot = kBulletSlot;
-  gNewObjectDef.moveFunc = MoveEnemyBullet;
+  gNewObjectDef.slot = slot;
+  gNewObjectDef.moveFunc = moveFunc;
   gNewObjectDef.rot = 0;
   gNewObjectDef.scale = 1;
   ObjNode* bullet = MakeNewDisplayGroupObject(&gNewObjectDef);
   SetAlignMatrixToVector(&bullet->AlignMatrix, &direction);
   RebuildObjectMatrix(bullet);
+  return bullet;
+}
+
+ObjNode* FireEnemyBullet(const OGLPoint3D& where, const OGLVector3D& direction) {
+  ObjNode* bullet = MakeBulletObject(where, direction, kBulletSlot, MoveEnemyBullet);
 
   bullet->Health = kBulletLifetime;
   bullet->Damage = kBulletDamage;

@@ -218,22 +218,22 @@ bool AddKangaCowProp(TerrainItemEntryType* item, float x, float z) {
   return true;
 }
 
-bool AddSturdyProp(TerrainItemEntryType* item, float x, float z) {
-  const int model = AREA_ObjType_SturdyProp;
+// The area's sturdy and weak props differ only in their model and the shots they take; enemy
+// bullets hit them too.
+static bool AddShotAtAreaProp(TerrainItemEntryType* item, float x, float z, int model, int health) {
   ObjNode* obj = MakeItemModel(item, MODEL_GROUP_LEVELSPECIFIC, model,
                                {x, ItemYOnGround(x, z, MODEL_GROUP_LEVELSPECIFIC, model), z}, 384,
                                Facing45(item->parm[0]), 1);
-  MakeShootable(obj, ITEM_CTYPE_SHOOTABLE | ITEM_CTYPE_ENEMY_BULLETS, 4);
+  MakeShootable(obj, ITEM_CTYPE_SHOOTABLE | ITEM_CTYPE_ENEMY_BULLETS, health);
   return true;
 }
 
+bool AddSturdyProp(TerrainItemEntryType* item, float x, float z) {
+  return AddShotAtAreaProp(item, x, z, AREA_ObjType_SturdyProp, 4);
+}
+
 bool AddWeakProp(TerrainItemEntryType* item, float x, float z) {
-  const int model = AREA_ObjType_WeakProp;
-  ObjNode* obj = MakeItemModel(item, MODEL_GROUP_LEVELSPECIFIC, model,
-                               {x, ItemYOnGround(x, z, MODEL_GROUP_LEVELSPECIFIC, model), z}, 384,
-                               Facing45(item->parm[0]), 1);
-  MakeShootable(obj, ITEM_CTYPE_SHOOTABLE | ITEM_CTYPE_ENEMY_BULLETS, 2);
-  return true;
+  return AddShotAtAreaProp(item, x, z, AREA_ObjType_WeakProp, 2);
 }
 
 bool AddBreakableSlopeProp(TerrainItemEntryType* item, float x, float z) {

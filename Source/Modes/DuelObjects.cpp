@@ -102,17 +102,7 @@ void MakeDuelBullet(const OGLPoint3D& muzzle, const OGLVector3D& aim, const OGLP
   MakeMuzzleBlast(muzzle, aim);
   PlayEffect_Parms3D(EFFECT_GUNSHOT1, &muzzle, 0xAAAA, 1);
 
-  gNewObjectDef.group = MODEL_GROUP_GLOBAL;
-  gNewObjectDef.type = GLOBAL_ObjType_Bullet;
-  gNewObjectDef.coord = muzzle;
-  gNewObjectDef.flags = gFadeStatusBits | STATUS_USE_ALIGN_MATRIX;
-  gNewObjectDef.slot = kBulletSlot;
-  gNewObjectDef.moveFunc = moveFunc;
-  gNewObjectDef.rot = 0;
-  gNewObjectDef.scale = 1;
-  ObjNode* bullet = MakeNewDisplayGroupObject(&gNewObjectDef);
-  SetAlignMatrixToVector(&bullet->AlignMatrix, &aim);
-  RebuildObjectMatrix(bullet);
+  ObjNode* bullet = MakeBulletObject(muzzle, aim, kBulletSlot, moveFunc);
   bullet->Health = kBulletLife;
   const float speed = 1100 + 100 * RandomSigned();
   bullet->Delta = {aim.x * speed, aim.y * speed, aim.z * speed};

@@ -20,6 +20,7 @@
 #include "Time/Process.h"
 #include "game/PrivatePrefs.h"
 
+using testing_support::FatalText;
 using testing_support::PrivatePrefsFolder;
 using testing_support::TempDir;
 
@@ -57,20 +58,6 @@ uint8_t Step(ObjNode* mover, OGLPoint3D from, OGLPoint3D to, OGLVector3D delta, 
   gMoveCoord = to;
   gMoveDelta = delta;
   return HandleCollisions(mover, mask, bounce);
-}
-
-// Runs `call`, which must end in a fatal alert; returns the alert's first line.
-std::string FatalText(const std::function<void()>& call) {
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  EXPECT_THROW(call(), Kesto::QuitRequest);
-  testing::internal::GetCapturedStderr();
-  const std::string out = testing::internal::GetCapturedStdout();
-  const std::string prefix = "Varko Dustmere Fatal Alert: ";
-  const size_t at = out.find(prefix);
-  if (at == std::string::npos) return "(no fatal alert) " + out;
-  const size_t start = at + prefix.size();
-  return out.substr(start, out.find('\n', start) - start);
 }
 
 class Collision : public ::testing::Test {

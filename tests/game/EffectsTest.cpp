@@ -21,6 +21,7 @@
 #include "Time/Process.h"
 #include "game/PrivatePrefs.h"
 
+using testing_support::FatalText;
 using testing_support::PrivatePrefsFolder;
 using testing_support::TempDir;
 
@@ -128,21 +129,6 @@ class Effects : public ::testing::Test {
     def.slot = 100;
     def.scale = 1;
     return MakeNewDisplayGroupObject(&def);
-  }
-
-  // Runs `call`, which must end in a fatal alert, and returns the alert's text.
-  template <typename Call>
-  static std::string FatalText(Call call) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    EXPECT_THROW(call(), Kesto::QuitRequest);
-    testing::internal::GetCapturedStderr();
-    const std::string out = testing::internal::GetCapturedStdout();
-    const std::string prefix = "Varko Dustmere Fatal Alert: ";
-    const size_t start = out.find(prefix);
-    if (start == std::string::npos) return out;
-    const size_t end = out.find('\n', start);
-    return out.substr(start + prefix.size(), end - start - prefix.size());
   }
 };
 

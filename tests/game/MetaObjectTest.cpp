@@ -13,6 +13,7 @@
 #include "Time/Process.h"
 #include "game/PrivatePrefs.h"
 
+using testing_support::FatalText;
 using testing_support::PrivatePrefsFolder;
 using testing_support::TempDir;
 
@@ -34,20 +35,6 @@ class MetaObjects : public ::testing::Test {
     EXPECT_EQ(gFirstMetaObject, nullptr);
     EXPECT_EQ(gLastMetaObject, nullptr);
     EXPECT_EQ(gLivePointerCount, livePointers) << "tagged blocks leaked";
-  }
-
-  // The fatal alert's text, after its prefix.
-  static std::string FatalText(const std::function<void()>& call) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    EXPECT_THROW(call(), Kesto::QuitRequest);
-    testing::internal::GetCapturedStderr();
-    std::string out = testing::internal::GetCapturedStdout();
-    const std::string prefix = "Varko Dustmere Fatal Alert: ";
-    size_t start = out.find(prefix);
-    if (start == std::string::npos) return out;
-    start += prefix.size();
-    return out.substr(start, out.find('\n', start) - start);
   }
 };
 

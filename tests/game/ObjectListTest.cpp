@@ -24,6 +24,7 @@
 #include "Time/Process.h"
 #include "game/PrivatePrefs.h"
 
+using testing_support::FatalText;
 using testing_support::PrivatePrefsFolder;
 using testing_support::TempDir;
 
@@ -130,19 +131,6 @@ class ObjectList : public ::testing::Test {
       kinds.push_back(obj->Kind);
     }
     return kinds;
-  }
-
-  static std::string FatalText(const std::function<void()>& call) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    EXPECT_THROW(call(), Kesto::QuitRequest);
-    testing::internal::GetCapturedStderr();
-    std::string out = testing::internal::GetCapturedStdout();
-    const std::string prefix = "Varko Dustmere Fatal Alert: ";
-    size_t start = out.find(prefix);
-    if (start == std::string::npos) return out;
-    start += prefix.size();
-    return out.substr(start, out.find('\n', start) - start);
   }
 };
 

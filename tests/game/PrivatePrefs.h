@@ -2,10 +2,13 @@
 // preferences folder of their own, and never show a blocking box.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "Time/Process.h"
 #include "harness/TestSupport.h"
 
 namespace testing_support {
@@ -34,5 +37,23 @@ class PrivatePrefsFolder {
   bool hadPrevious_;
   std::string previous_;
 };
+
+// Runs `call`, which must end in a fatal alert (a failure is recorded when it does not); returns the
+// alert's text after its prefix, up to the first `end` (a line by default; "\nWrote" keeps a text of
+// several lines whole), or "(no fatal alert) " and whatever was printed.
+template <typename Call>
+std::string FatalText(Call call, const std::string& end = "\n") {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(call(), Kesto::QuitRequest);
+  testing::internal::GetCapturedStderr();
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string prefix = "Varko Dustmere Fatal Alert: ";
+  const size_t at = out.find(prefix);
+  if (at == std::string::npos) return "(no fatal alert) " + out;
+  const size_t start = at + prefix.size();
+  const size_t stop = out.find(end, start);
+  return out.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
+}
 
 }  // namespace testing_support

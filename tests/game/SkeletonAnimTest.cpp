@@ -14,6 +14,9 @@
 #include "Skeleton/Skeleton.h"
 #include "System/FrameTiming.h"
 #include "Time/Process.h"
+#include "game/PrivatePrefs.h"
+
+using testing_support::FatalText;
 
 namespace {
 
@@ -231,19 +234,6 @@ TEST(SkeletonAnim, JointsAndSkinnedPointsFollowTheHierarchy) {
   EXPECT_NEAR(s.obj.LocalBBox.maxY, 5, 1e-4f);
   gNumSkinnedMeshes[type] = 0;
   gSkinnedMeshes[type][0] = {};
-}
-
-std::string FatalText(const std::function<void()>& call) {
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  EXPECT_THROW(call(), Kesto::QuitRequest);
-  testing::internal::GetCapturedStderr();
-  std::string out = testing::internal::GetCapturedStdout();
-  const std::string prefix = "Varko Dustmere Fatal Alert: ";
-  size_t start = out.find(prefix);
-  if (start == std::string::npos) return out;
-  start += prefix.size();
-  return out.substr(start, out.find('\n', start) - start);
 }
 
 TEST(SkeletonAnim, FlagEventPoseAndMisuseMessages) {

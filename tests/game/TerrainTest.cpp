@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,20 +41,9 @@ Decoded Decode(const Bytes& stream, size_t capacity) {
   return {result, buffer, intact};
 }
 
-// Runs `call`, which must end in a fatal alert; returns the alert's text.
-template <typename Call>
-std::string FatalText(Call call) {
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  EXPECT_THROW(call(), Kesto::QuitRequest);
-  testing::internal::GetCapturedStderr();
-  std::string out = testing::internal::GetCapturedStdout();
-  const std::string prefix = "Varko Dustmere Fatal Alert: ";
-  size_t at = out.find(prefix);
-  if (at == std::string::npos) return "(no fatal alert) " + out;
-  size_t end = out.find("\nWrote", at);
-  return out.substr(at + prefix.size(),
-                    end == std::string::npos ? std::string::npos : end - at - prefix.size());
+// Alerts here run over several lines, up to the note that the preferences were written.
+std::string FatalText(const std::function<void()>& call) {
+  return testing_support::FatalText(call, "\nWrote");
 }
 
 }  // namespace

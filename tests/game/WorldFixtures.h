@@ -23,21 +23,7 @@
 
 namespace world_test {
 
-// Runs `call`, which must end in a fatal alert; returns the alert's text.
-template <typename Call>
-std::string FatalText(Call call) {
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  EXPECT_THROW(call(), Kesto::QuitRequest);
-  testing::internal::GetCapturedStderr();
-  std::string out = testing::internal::GetCapturedStdout();
-  const std::string prefix = "Varko Dustmere Fatal Alert: ";
-  size_t at = out.find(prefix);
-  if (at == std::string::npos) return "(no fatal alert) " + out;
-  size_t end = out.find('\n', at);
-  return out.substr(at + prefix.size(),
-                    end == std::string::npos ? std::string::npos : end - at - prefix.size());
-}
+using testing_support::FatalText;
 
 // A flat map at height `y` of `wide` x `deep` super-tiles, one file unit per world unit (tiles 32 wide),
 // with its status grid and nothing in the active area. Also a fixed frame of 1/60 s.

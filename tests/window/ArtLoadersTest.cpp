@@ -20,11 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path DataDir() {
-  const char* dir = std::getenv("VARKO_DATA_DIR");
-  return dir ? fs::path(dir) : fs::path();
-}
-
 struct ArtCase {
   int stage;
   void (*loader)();

@@ -33,8 +33,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-bool NoMapItem(TerrainItemEntryType*, float, float) { return false; }
-
 using Maker = ObjNode* (*)(float, float, float, int, ObjMoveFunc, bool);
 
 // How far into the animation the pose is taken.
@@ -106,15 +104,13 @@ class EnemiesReview : public ::testing::Test {
  protected:
   TestWindow window{480, 480};
   TestView view{SetUpView};
-  TerrainItemAddRoutine noItems[NUM_TERRAIN_ITEM_TYPES];
+  NoTerrainItems noItems;  // the maps make none of their own items
 
   void SetUp() override {
     ASSERT_TRUE(StartScreenServices(false)) << "VARKO_DATA_DIR is not set";
     gAnisotropyOn = false;
     gMaxAnisotropy = 1;
     InitTerrainManager();
-    for (auto& routine : noItems) routine = NoMapItem;
-    SetTerrainItemAddTable(noItems);
     gStageNum = 0;
     LoadDuelArt();
     gSuperTileActiveRange = 4;
@@ -127,7 +123,6 @@ class EnemiesReview : public ::testing::Test {
     DisposeAllSpriteGroups();
     DisposeAllKM3DContainers();
     Kesto::Resources::ResetResourceChain();
-    SetTerrainItemAddTable(nullptr);
   }
 };
 

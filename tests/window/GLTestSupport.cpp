@@ -4,6 +4,7 @@
 #include <SDL_opengl.h>
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -287,6 +288,25 @@ MetaObject* PlaceInGroup(MetaObject* obj, float x, float y, float z) {
   MO_AppendToGroup(group, obj);
   MO_DisposeObjectReference(obj);
   return group;
+}
+
+std::filesystem::path DataDir() {
+  const char* dir = std::getenv("VARKO_DATA_DIR");
+  return dir ? std::filesystem::path(dir) : std::filesystem::path();
+}
+
+float Distance(const OGLPoint3D& a, const OGLPoint3D& b) {
+  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+}
+
+float DistanceToBody(ObjNode* body, const OGLPoint3D& p) {
+  UpdateSkinnedGeometry(body);
+  float best = FLT_MAX;
+  for (int m = 0; m < gNumSkinnedMeshes[body->Type]; m++) {
+    const MOVertexArrayData& mesh = gSkinnedMeshes[body->Type][m];
+    for (int i = 0; i < mesh.numPoints; i++) best = std::fmin(best, Distance(p, mesh.points[i]));
+  }
+  return best;
 }
 
 NoTerrainItems::NoTerrainItems() {

@@ -15,6 +15,8 @@
 #include "3D/OGL_Support/OGL_Support.h"
 #include "Terrain/TerrainItems.h"
 
+struct ObjNode;
+
 namespace gl_test {
 
 struct Pixel {
@@ -79,6 +81,14 @@ class NoTerrainItems {
   TerrainItemAddRoutine table_[NUM_TERRAIN_ITEM_TYPES];
   const TerrainItemAddRoutine* previous_;
 };
+
+// The Data folder named by VARKO_DATA_DIR, or an empty path when it is not set.
+std::filesystem::path DataDir();
+
+float Distance(const OGLPoint3D& a, const OGLPoint3D& b);
+// The distance from `p` to the nearest vertex of a skeleton object's skinned meshes as it stands now
+// (the meshes are brought up to date first).
+float DistanceToBody(ObjNode* body, const OGLPoint3D& p);
 
 // Runs `call`, which must end in a fatal alert (printed, then QuitRequest); returns the alert's first
 // line without the "Varko Dustmere Fatal Alert: " prefix.

@@ -34,8 +34,6 @@ using namespace gl_test;
 
 namespace {
 
-bool NoMapItem(TerrainItemEntryType*, float, float) { return false; }
-
 struct Entry {
   uint16_t type;
   uint8_t parm[3];
@@ -150,23 +148,17 @@ class ItemsReview : public ::testing::Test {
  protected:
   TestWindow window{800, 600};
   TestView view{SetUpView};
-  TerrainItemAddRoutine noItems[NUM_TERRAIN_ITEM_TYPES];
-  const TerrainItemAddRoutine* gameTable = nullptr;
+  NoTerrainItems noItems;  // the maps make none of their own items
 
   void SetUp() override {
     ASSERT_TRUE(StartScreenServices(false)) << "VARKO_DATA_DIR is not set";
     gAnisotropyOn = false;
     gMaxAnisotropy = 1;
     InitTerrainManager();
-    for (auto& routine : noItems) routine = NoMapItem;
-    gameTable = SetTerrainItemAddTable(noItems);
     SetFixedFrameDuration(1.0f / 60);
     UpdateFrameTiming();
   }
-  void TearDown() override {
-    SetTerrainItemAddTable(nullptr);
-    SetFixedFrameDuration(0);
-  }
+  void TearDown() override { SetFixedFrameDuration(0); }
 
   // The area's art and the terrain's draw object; the player's start is known from here on.
   static void StartStage(int stage) {
@@ -217,7 +209,8 @@ TEST_F(ItemsReview, EveryItemModelStandsOnThePlayfield) {
         TerrainItemEntryType& item = entries[next++];
         const float x = baseX - width / 2 + float(i) * row.spacing;
         item = {uint32_t(x), uint32_t(z), e.type, {e.parm[0], e.parm[1], e.parm[2], 0}, 0};
-        EXPECT_TRUE(gameTable[e.type](&item, x, z)) << "type " << e.type << " parm " << int(e.parm[0]);
+        EXPECT_TRUE(gTerrainItemAddRoutines[e.type](&item, x, z))
+            << "type " << e.type << " parm " << int(e.parm[0]);
       }
       z -= row.spacing;
     }
@@ -240,7 +233,7 @@ TEST_F(ItemsReview, AShotCrateBreaksIntoDebrisAndCoins) {
   const Image bare = DrawScene();
 
   TerrainItemEntryType item = {uint32_t(x), uint32_t(z), 10, {0, 1, 3, 0}, 0};
-  ASSERT_TRUE(gameTable[10](&item, x, z));
+  ASSERT_TRUE(gTerrainItemAddRoutines[10](&item, x, z));
   ObjNode* crate = gLastNewObject;
   Review(DrawScene(), bare, "crate-whole");
 

@@ -30,11 +30,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path DataDir() {
-  const char* dir = std::getenv("VARKO_DATA_DIR");
-  return dir ? fs::path(dir) : fs::path();
-}
-
 // Loads a host file into a slot.
 void Import(const fs::path& path, int slot) {
   const FSSpec spec = HostPathToFSSpec(path);

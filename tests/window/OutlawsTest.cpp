@@ -37,28 +37,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-fs::path DataDir() {
-  const char* dir = std::getenv("VARKO_DATA_DIR");
-  return dir ? fs::path(dir) : fs::path();
-}
-
-bool NoItem(TerrainItemEntryType*, float, float) { return false; }
-
-float Distance(const OGLPoint3D& a, const OGLPoint3D& b) {
-  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
-}
-
-// The distance from `p` to the nearest vertex of a skeleton object's skinned meshes as it stands.
-float DistanceToBody(ObjNode* body, const OGLPoint3D& p) {
-  UpdateSkinnedGeometry(body);
-  float best = FLT_MAX;
-  for (int m = 0; m < gNumSkinnedMeshes[body->Type]; m++) {
-    const MOVertexArrayData& mesh = gSkinnedMeshes[body->Type][m];
-    for (int i = 0; i < mesh.numPoints; i++) best = std::fmin(best, Distance(p, mesh.points[i]));
-  }
-  return best;
-}
-
 // The distance from `p` to the line through `from` along `dir`.
 float DistanceToLine(const OGLPoint3D& p, const OGLPoint3D& from, OGLVector3D dir) {
   OGLVector3D_Normalize(&dir, &dir);
@@ -106,8 +84,7 @@ void RecordShot(ObjNode* bullet, ObjNode* target, const OGLPoint3D* hit) {
 class Outlaws : public ::testing::Test {
  protected:
   TestWindow window{64, 64};
-  TerrainItemAddRoutine noItems[NUM_TERRAIN_ITEM_TYPES];
-  const TerrainItemAddRoutine* previousItems = nullptr;
+  NoTerrainItems noItems;
   OGLPoint3D centre{};
   std::vector<TerrainItemEntryType> items = std::vector<TerrainItemEntryType>(16);
 
@@ -117,8 +94,6 @@ class Outlaws : public ::testing::Test {
       LoadASkeleton(type);
     const FSSpec global = HostPathToFSSpec(DataDir() / "models" / "global.km3d");
     ImportKM3D(&global, MODEL_GROUP_GLOBAL);
-    for (auto& routine : noItems) routine = NoItem;
-    previousItems = SetTerrainItemAddTable(noItems);
     SetTerrainScale(125);
     const FSSpec spec = HostPathToFSSpec(DataDir() / "terrain" / "town_duel.ter");
     LoadPlayfield(&spec);
@@ -145,7 +120,6 @@ class Outlaws : public ::testing::Test {
     DeleteAllObjects();
     gPlayerObj = nullptr;
     gShootoutState = SHOOTOUT_STATE_NONE;
-    SetTerrainItemAddTable(previousItems);
     DisposeTerrain();
     FreeAllSkeletonTypes(-1);
     DisposeAllKM3DContainers();

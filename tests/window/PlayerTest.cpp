@@ -33,41 +33,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path DataDir() {
-  const char* dir = std::getenv("VARKO_DATA_DIR");
-  return dir ? fs::path(dir) : fs::path();
-}
-
-bool NoItem(TerrainItemEntryType*, float, float) { return false; }
-
-float Distance(const OGLPoint3D& a, const OGLPoint3D& b) {
-  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
-}
-
-// The distance from `p` to the nearest vertex of the hero's skinned meshes as they stand.
-float DistanceToBody(ObjNode* hero, const OGLPoint3D& p) {
-  UpdateSkinnedGeometry(hero);
-  float best = FLT_MAX;
-  for (int m = 0; m < gNumSkinnedMeshes[SKELETON_TYPE_VARKO]; m++) {
-    const MOVertexArrayData& mesh = gSkinnedMeshes[SKELETON_TYPE_VARKO][m];
-    for (int i = 0; i < mesh.numPoints; i++) best = std::fmin(best, Distance(p, mesh.points[i]));
-  }
-  return best;
-}
-
 class Player : public ::testing::Test {
  protected:
   TestWindow window{64, 64};
-  TerrainItemAddRoutine noItems[NUM_TERRAIN_ITEM_TYPES];
-  const TerrainItemAddRoutine* previousItems = nullptr;
+  NoTerrainItems noItems;
 
   void SetUp() override {
     ASSERT_TRUE(StartScreenServices(false)) << "VARKO_DATA_DIR is not set";
     LoadASkeleton(SKELETON_TYPE_VARKO);
     const FSSpec global = HostPathToFSSpec(DataDir() / "models" / "global.km3d");
     ImportKM3D(&global, MODEL_GROUP_GLOBAL);
-    for (auto& routine : noItems) routine = NoItem;
-    previousItems = SetTerrainItemAddTable(noItems);
     gFrameDuration = 1.0f / 60;
   }
   void TearDown() override {
@@ -75,7 +50,6 @@ class Player : public ::testing::Test {
     gPlayerObj = nullptr;
     gObjectHooks.isObjectInWater = nullptr;
     gObjectHooks.getWaterY = nullptr;
-    SetTerrainItemAddTable(previousItems);
     DisposeTerrain();
     FreeAllSkeletonTypes(-1);
     DisposeAllKM3DContainers();

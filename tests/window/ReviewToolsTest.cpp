@@ -12,16 +12,13 @@
 #include <string>
 
 #include "harness/TestSupport.h"
+#include "window/GLTestSupport.h"
 
+using gl_test::DataDir;
 using testing_support::TempDir;
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path DataDir() {
-  const char* dir = std::getenv("VARKO_DATA_DIR");
-  return dir ? fs::path(dir) : fs::path();
-}
 
 void CutInHalf(const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); }
 

@@ -77,15 +77,10 @@ const StageLook& LookOf(const std::string& name) {
   return kLooks[0];
 }
 
-fs::path DataFolder() {
-  const char* dir = std::getenv("VARKO_DATA_DIR");
-  return dir ? fs::path(dir) : fs::path();
-}
-
 }  // namespace
 
 TEST(TerrainRendering, EachPlayfieldShowsGroundFromItsStart) {
-  const fs::path data = DataFolder();
+  const fs::path data = DataDir();
   ASSERT_FALSE(data.empty()) << "VARKO_DATA_DIR is not set";
   Kesto::Files::InitFileLayer();
   const int32_t metaObjectsBefore = gNumMetaObjects;

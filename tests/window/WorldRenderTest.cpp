@@ -36,13 +36,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path DataFolder() {
-  const char* dir = std::getenv("VARKO_DATA_DIR");
-  return dir ? fs::path(dir) : fs::path();
-}
-
 fs::path ReviewFolder() {
-  fs::path dir = DataFolder().parent_path() / "review" / "world";
+  fs::path dir = DataDir().parent_path() / "review" / "world";
   fs::create_directories(dir);
   return dir;
 }
@@ -149,7 +144,7 @@ TEST(WorldReview, PlayfieldWithFenceWaterAndFlare) {
   gLensFlareVector = light;
 
   const NoTerrainItems groundOnly;
-  const FSSpec spec = HostPathToFSSpec(DataFolder() / "terrain" / "town_duel.ter");
+  const FSSpec spec = HostPathToFSSpec(DataDir() / "terrain" / "town_duel.ter");
   LoadPlayfield(&spec);
 
   // Toward the sun over the ground: forward (f), right (r), in world units from the start.

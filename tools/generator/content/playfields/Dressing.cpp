@@ -341,6 +341,26 @@ void Dresser::BuildingRow(const std::vector<int>& models, bool alongX, float fro
   }
 }
 
+const std::vector<Dresser::Kind>& Dresser::GroundCover(Area area) {
+  static const std::vector<Kind> town = {
+      {kItemScenery, 1}, {kItemScenery, 3}, {kItemScenery, 4}, {kItemScenery, 2}, {kItemAreaProp1},
+      {kItemRock, 0},    {kItemRock, 1},    {kItemRock, 3},    {kItemAreaProp12}, {kItemTumbledProp}};
+  static const std::vector<Kind> swamp = {
+      {kItemAreaProp13}, {kItemAreaProp13}, {kItemAreaProp1},    {kItemScenery, 5},      {kItemScenery, 5},
+      {kItemRock, 0},    {kItemRock, 2},    {kItemBreakable, 1}, {kItemSlopeProp, 0, 0}, {kItemScenery, 14}};
+  return area == Area::Town ? town : swamp;
+}
+
+void Dresser::Pools(std::span<const Pool> pools) {
+  for (const Pool& p : pools) Water(p.type, p.minX, p.minZ, p.maxX, p.maxZ);
+}
+
+bool Dresser::NearPool(std::span<const Pool> pools, float x, float z, float margin) {
+  for (const Pool& p : pools)
+    if (x > p.minX - margin && x < p.maxX + margin && z > p.minZ - margin && z < p.maxZ + margin) return true;
+  return false;
+}
+
 void Dresser::Scatter(const std::vector<Kind>& kinds, int count, uint32_t seed, float minX, float minZ,
                       float maxX, float maxZ, float spacing,
                       const std::function<bool(float x, float z)>& allowed) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,18 @@ class Dresser {
   };
   void Scatter(const std::vector<Kind>& kinds, int count, uint32_t seed, float minX, float minZ, float maxX,
                float maxZ, float spacing, const std::function<bool(float x, float z)>& allowed);
+  // What Scatter spreads over an area's open land: the town's sage, tufts, cactus, skulls and rocks;
+  // the swamp's cypresses, stumps, reeds, rocks, logs and toadstools.
+  static const std::vector<Kind>& GroundCover(Area area);
+
+  // A rectangle of water in world units, as Water takes it.
+  struct Pool {
+    UInt16 type;
+    float minX, minZ, maxX, maxZ;
+  };
+  void Pools(std::span<const Pool> pools);
+  // Whether (x, z) lies within `margin` of one of `pools`.
+  static bool NearPool(std::span<const Pool> pools, float x, float z, float margin);
 
   void Fence(UInt16 type, const std::vector<Point>& nubs);
   // A rectangle of water; its surface 40 above the ground at its middle, unless `fixedHeight`

@@ -197,6 +197,18 @@ WaterDefType StampedeCourse::Water(UInt16 type, float s, float off, float halfX,
   return w;
 }
 
+void AddCourseFrame(const StampedeCourse& course, PlayfieldData& extras, float finishS, float behindS,
+                    float endS, float fenceOff) {
+  extras.splines.push_back(StampedeCourse::Spline(course.Path({{0, 0}, {finishS + 2500, 0}})));
+  extras.splines.back().items.push_back(
+      {1500.0f / float(extras.splines.back().points.size()), kSplineItemStampedeCamera, {0, 0, 0, 0}, 0});
+
+  extras.lineMarkers.push_back(course.Marker(finishS, fenceOff + 250));
+
+  extras.fences.push_back(course.Fence(2, {{behindS, -fenceOff - 300}, {behindS, fenceOff + 300}}, 450));
+  extras.fences.push_back(course.Fence(2, {{endS, -fenceOff - 300}, {endS, fenceOff + 300}}, 450));
+}
+
 PlayfieldSpline AnimalSpline(const StampedeCourse& course, const std::vector<CourseMark>& marks, UInt16 type,
                              float speed, CourseMark anchor, float anchorTime) {
   std::vector<CourseMark> at;

@@ -89,6 +89,12 @@ class StampedeCourse {
   std::vector<CoursePoint> centre_;  // one per world unit from -behind
 };
 
+// What both stampedes lay first: the camera rig's spline from the start to 2500 past the finish line at
+// `finishS`; that line, out to 250 past the side fences at `fenceOff`; and the end walls (fence type 2)
+// across the course at `behindS` and `endS`, reaching 300 past the side fences.
+void AddCourseFrame(const StampedeCourse& course, PlayfieldData& extras, float finishS, float behindS,
+                    float endS, float fenceOff);
+
 // An animal on a path, riding at `speed` points per second: it reaches the path's first point at or
 // beyond `anchor.s` with an offset within 2 units of `anchor.off` `anchorTime` seconds after the stage
 // starts. Returns the spline with its one item. Throws std::invalid_argument when the path never gets

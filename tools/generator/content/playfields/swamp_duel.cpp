@@ -27,16 +27,12 @@ struct Spot {
 
 void DressSwamp(Dresser& d) {
   // Pools in the low ground either side of the causeway.
-  struct Pool {
-    UInt16 type;
-    float minX, minZ, maxX, maxZ;
-  };
-  const Pool pools[] = {{0, 1800, 6300, 3000, 7100},
-                        {1, 4300, 6500, 5600, 7600},
-                        {0, 6200, 3600, 7600, 4600},
-                        {1, 2200, 3300, 3400, 4400},
-                        {0, 8600, 6400, 9800, 7300}};
-  for (const Pool& p : pools) d.Water(p.type, p.minX, p.minZ, p.maxX, p.maxZ);
+  const Dresser::Pool pools[] = {{0, 1800, 6300, 3000, 7100},
+                                 {1, 4300, 6500, 5600, 7600},
+                                 {0, 6200, 3600, 7600, 4600},
+                                 {1, 2200, 3300, 3400, 4400},
+                                 {0, 8600, 6400, 9800, 7300}};
+  d.Pools(pools);
 
   const Spot spots[] = {
       // Cypresses and dead stumps along both sides of the causeway.
@@ -97,22 +93,9 @@ void DressSwamp(Dresser& d) {
   // Cypresses, stumps, reeds, rocks, logs and toadstools over the rest of the swamp, off the tracks
   // and out of the pools.
   TerrainBuilder& map = d.Map();
-  d.Scatter({{kItemAreaProp13},
-             {kItemAreaProp13},
-             {kItemAreaProp1},
-             {kItemScenery, 5},
-             {kItemScenery, 5},
-             {kItemRock, 0},
-             {kItemRock, 2},
-             {kItemBreakable, 1},
-             {kItemSlopeProp, 0, 0},
-             {kItemScenery, 14}},
-            75, 21, 400, 400, 11600, 11600, 300, [&](float x, float z) {
-              for (const Pool& p : pools)
-                if (x > p.minX - 100 && x < p.maxX + 100 && z > p.minZ - 100 && z < p.maxZ + 100)
-                  return false;
-              return map.DistanceToRoad(x, z) > 700;
-            });
+  d.Scatter(Dresser::GroundCover(Area::Swamp), 75, 21, 400, 400, 11600, 11600, 300, [&](float x, float z) {
+    return !Dresser::NearPool(pools, x, z, 100) && map.DistanceToRoad(x, z) > 700;
+  });
   d.Fence(4, {{1500, 6700}, {1900, 7300}, {2600, 7400}});
   d.Fence(4, {{6000, 3500}, {6600, 3300}, {7500, 3400}});
 }

@@ -173,14 +173,10 @@ void DressBanks(Dresser& d, int path) {
 
 void DressSwamp(Dresser& d) {
   // Pools in the hollows between the track's legs, and the fisher's shack by the biggest.
-  struct Pool {
-    UInt16 type;
-    float minX, minZ, maxX, maxZ;
-  };
-  const Pool pools[] = {{0, 4600, 2000, 6400, 3900},   {1, 1200, 6500, 2600, 8200},
-                        {0, 5000, 6600, 6700, 8400},   {1, 8400, 10600, 10000, 12200},
-                        {0, 1300, 10600, 3000, 12600}, {2, 8600, 2400, 9800, 3600}};
-  for (const Pool& p : pools) d.Water(p.type, p.minX, p.minZ, p.maxX, p.maxZ);
+  const Dresser::Pool pools[] = {{0, 4600, 2000, 6400, 3900},   {1, 1200, 6500, 2600, 8200},
+                                 {0, 5000, 6600, 6700, 8400},   {1, 8400, 10600, 10000, 12200},
+                                 {0, 1300, 10600, 3000, 12600}, {2, 8600, 2400, 9800, 3600}};
+  d.Pools(pools);
   d.Item(kItemAreaProp12, 5900, 8800, 4);
   d.Item(kItemSmoke, 6000, 8950, 0);
   d.Item(kItemScenery, 5200, 6450, 5);
@@ -192,22 +188,9 @@ void DressSwamp(Dresser& d) {
   // Cypresses, stumps, reeds, rocks, logs and toadstools over the rest of the swamp, well off the
   // track (and so off every line of fire) and out of the pools.
   TerrainBuilder& map = d.Map();
-  d.Scatter({{kItemAreaProp13},
-             {kItemAreaProp13},
-             {kItemAreaProp1},
-             {kItemScenery, 5},
-             {kItemScenery, 5},
-             {kItemRock, 0},
-             {kItemRock, 2},
-             {kItemBreakable, 1},
-             {kItemSlopeProp, 0, 0},
-             {kItemScenery, 14}},
-            90, 22, 400, 400, 11600, 15600, 300, [&](float x, float z) {
-              for (const Pool& p : pools)
-                if (x > p.minX - 100 && x < p.maxX + 100 && z > p.minZ - 100 && z < p.maxZ + 100)
-                  return false;
-              return map.DistanceToRoad(x, z) > 800;
-            });
+  d.Scatter(Dresser::GroundCover(Area::Swamp), 90, 22, 400, 400, 11600, 15600, 300, [&](float x, float z) {
+    return !Dresser::NearPool(pools, x, z, 100) && map.DistanceToRoad(x, z) > 800;
+  });
   d.Fence(4, {{4700, 1900}, {5600, 1750}, {6500, 1900}});
   d.Fence(4, {{8500, 12300}, {9300, 12450}, {10100, 12300}});
 }

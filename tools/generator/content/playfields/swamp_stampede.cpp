@@ -75,16 +75,9 @@ PlayfieldData BuildSwampStampede() {
 
   PlayfieldData& extras = map.Extras();
 
-  extras.splines.push_back(StampedeCourse::Spline(course.Path({{0, 0}, {kFinishS + 2500, 0}})));
-  extras.splines.back().items.push_back(
-      {1500.0f / float(extras.splines.back().points.size()), kSplineItemStampedeCamera, {0, 0, 0, 0}, 0});
-
-  extras.lineMarkers.push_back(course.Marker(kFinishS, kFenceOff + 250));
-
-  // Rock walls behind the start and at the far end; along the sides the stockade's palisades, the
-  // causeway's low rails over the water, then rock walls.
-  extras.fences.push_back(course.Fence(2, {{kBehindS, -kFenceOff - 300}, {kBehindS, kFenceOff + 300}}, 450));
-  extras.fences.push_back(course.Fence(2, {{kEndS, -kFenceOff - 300}, {kEndS, kFenceOff + 300}}, 450));
+  // The camera rig, the finish, rock walls behind the start and at the far end; along the sides the
+  // stockade's palisades, the causeway's low rails over the water, then rock walls.
+  AddCourseFrame(course, extras, kFinishS, kBehindS, kEndS, kFenceOff);
   for (float side : {-1.0f, 1.0f}) {
     const float off = side * kFenceOff;
     extras.fences.push_back(course.Fence(5, {{kBehindS, off}, {kPoolsFrom, off}}, 350));

@@ -103,20 +103,10 @@ void DressOutskirts(Dresser& d) {
 
   // The dry land around the town: sage, tufts, cactus, skulls and rocks, off the roads.
   TerrainBuilder& map = d.Map();
-  d.Scatter({{kItemScenery, 1},
-             {kItemScenery, 3},
-             {kItemScenery, 4},
-             {kItemScenery, 2},
-             {kItemAreaProp1},
-             {kItemRock, 0},
-             {kItemRock, 1},
-             {kItemRock, 3},
-             {kItemAreaProp12},
-             {kItemTumbledProp}},
-            70, 11, 400, 400, 11600, 11600, 350, [&](float x, float z) {
-              const bool inTown = x > 1300 && x < 10700 && z > 3400 && z < 7600;
-              return !inTown && map.DistanceToRoad(x, z) > 500;
-            });
+  d.Scatter(Dresser::GroundCover(Area::Town), 70, 11, 400, 400, 11600, 11600, 350, [&](float x, float z) {
+    const bool inTown = x > 1300 && x < 10700 && z > 3400 && z < 7600;
+    return !inTown && map.DistanceToRoad(x, z) > 500;
+  });
 }
 
 }  // namespace

@@ -117,20 +117,10 @@ void DressOutskirts(Dresser& d) {
 
   // Behind the rows and out on the hills: sage, tufts, cactus, skulls and rocks, off the streets.
   TerrainBuilder& map = d.Map();
-  d.Scatter({{kItemScenery, 1},
-             {kItemScenery, 3},
-             {kItemScenery, 4},
-             {kItemScenery, 2},
-             {kItemAreaProp1},
-             {kItemRock, 0},
-             {kItemRock, 1},
-             {kItemRock, 3},
-             {kItemAreaProp12},
-             {kItemTumbledProp}},
-            80, 12, 400, 400, 11600, 15600, 350, [&](float x, float z) {
-              const bool plaza = z > 11800 && std::fabs(x - kStreetX) < 2800;
-              return std::fabs(x - kStreetX) > 1400 && !plaza && map.DistanceToRoad(x, z) > 600;
-            });
+  d.Scatter(Dresser::GroundCover(Area::Town), 80, 12, 400, 400, 11600, 15600, 350, [&](float x, float z) {
+    const bool plaza = z > 11800 && std::fabs(x - kStreetX) < 2800;
+    return std::fabs(x - kStreetX) > 1400 && !plaza && map.DistanceToRoad(x, z) > 600;
+  });
 }
 
 // The outlaws of each stop, ahead of it in the street or at the corners of the cross streets.

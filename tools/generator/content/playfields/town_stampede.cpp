@@ -65,17 +65,9 @@ PlayfieldData BuildTownStampede() {
 
   PlayfieldData& extras = map.Extras();
 
-  // The camera rig's spline runs the course from the start to 2500 past the finish.
-  extras.splines.push_back(StampedeCourse::Spline(course.Path({{0, 0}, {kFinishS + 2500, 0}})));
-  extras.splines.back().items.push_back(
-      {1500.0f / float(extras.splines.back().points.size()), kSplineItemStampedeCamera, {0, 0, 0, 0}, 0});
-
-  extras.lineMarkers.push_back(course.Marker(kFinishS, kFenceOff + 250));
-
-  // Fences: a canyon wall behind the start and at the far end; along the sides the backs of the
-  // town's buildings, then rail fences by the corrals, then the canyon walls.
-  extras.fences.push_back(course.Fence(2, {{kBehindS, -kFenceOff - 300}, {kBehindS, kFenceOff + 300}}, 450));
-  extras.fences.push_back(course.Fence(2, {{kEndS, -kFenceOff - 300}, {kEndS, kFenceOff + 300}}, 450));
+  // The camera rig, the finish, a canyon wall behind the start and at the far end; along the sides the
+  // backs of the town's buildings, then rail fences by the corrals, then the canyon walls.
+  AddCourseFrame(course, extras, kFinishS, kBehindS, kEndS, kFenceOff);
   for (float side : {-1.0f, 1.0f}) {
     const float off = side * kFenceOff;
     extras.fences.push_back(course.Fence(3, {{kBehindS, off}, {3400, off}}, 350));
