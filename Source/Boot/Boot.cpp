@@ -50,9 +50,33 @@ static std::string ParentOfProgram(const std::string& argv0) {
   return argv0.substr(0, end);
 }
 
+// Where an installed game keeps its Data folder, relative to the folder holding the executable
+// (bin/ and share/ under one prefix); the build system passes the layout it installs.
+#ifndef VARKO_INSTALLED_DATA_DIR
+#define VARKO_INSTALLED_DATA_DIR "../share/varkodustmere/Data"
+#endif
+
+// The folder of the running executable, whatever argv0 says (a game started through PATH has no
+// folder in argv0); empty when the system cannot tell.
+static fs::path ExecutableFolder() {
+  char* base = SDL_GetBasePath();
+  if (!base) return {};
+  fs::path folder(base);
+  SDL_free(base);
+  return folder;
+}
+
+// The installed place beside a program folder; none for an empty folder.
+static void AddProgramFolderCandidates(const fs::path& programFolder, std::vector<fs::path>* candidates) {
+  candidates->push_back(programFolder / "Data");
+  if (!programFolder.empty()) candidates->push_back(programFolder / VARKO_INSTALLED_DATA_DIR);
+}
+
 fs::path FindDataFolder(const char* argv0) {
   std::vector<fs::path> candidates;
-  if (argv0) candidates.push_back(fs::path(ParentOfProgram(argv0)) / "Data");
+  if (argv0) AddProgramFolderCandidates(ParentOfProgram(argv0), &candidates);
+  if (fs::path executable = ExecutableFolder(); !executable.empty())
+    AddProgramFolderCandidates(executable, &candidates);
   candidates.push_back("Data");
 
   for (const fs::path& candidate : candidates) {

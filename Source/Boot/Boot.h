@@ -17,7 +17,9 @@ extern FSSpec gDataSpec;             // <Data>/Skeletons: its vRefNum and parID 
 // Throws a runtime error with the message the player sees when start-up fails.
 void Boot(int argc, char** argv);
 
-// The Data folder: beside the executable (argv0 may be null), else in the working directory.
+// The Data folder, the first that holds the probe file of: beside the program named by argv0 (which
+// may be null), the installed place relative to that folder (../share/varkodustmere/Data), the same
+// two for the folder the running executable really lies in, and the working directory's Data.
 // Sets gDataSpec. Throws "Couldn't find the Data folder." when neither holds the probe file.
 std::filesystem::path FindDataFolder(const char* argv0);
 

@@ -51,6 +51,24 @@ TEST(Boot, DataFolderBesideTheProgramComesFirst) {
   EXPECT_EQ(FindDataFolder("VarkoDustmere"), "Data");
 }
 
+// An installed game: bin/ and share/ under one prefix. A Data folder beside the program still wins,
+// and the working directory's comes last.
+TEST(Boot, InstalledDataFolderIsFoundFromTheProgramsFolder) {
+  TempDir dir;
+  WriteFile(dir / "prefix/share/varkodustmere/Data/Skeletons/Bandito.km3d", "KM3D");
+  WriteFile(dir / "cwd/Data/Skeletons/Bandito.km3d", "KM3D");
+  fs::create_directories(dir / "prefix/bin");
+  FileLayerIn layer(dir / "cwd");
+
+  EXPECT_EQ(FindDataFolder((dir / "prefix/bin/VarkoDustmere").c_str()),
+            dir / "prefix/share/varkodustmere/Data");
+  FSSpec probe;
+  EXPECT_EQ(FSMakeFSSpec(gDataSpec.vRefNum, gDataSpec.parID, ":Skeletons:Bandito.km3d", &probe), noErr);
+
+  WriteFile(dir / "prefix/bin/Data/Skeletons/Bandito.km3d", "KM3D");
+  EXPECT_EQ(FindDataFolder((dir / "prefix/bin/VarkoDustmere").c_str()), dir / "prefix/bin/Data");
+}
+
 TEST(Boot, DataFolderWithoutTheProbeFileIsRefused) {
   TempDir dir;
   WriteFile(dir / "Data/Skeletons/Rygar.km3d", "KM3D");
