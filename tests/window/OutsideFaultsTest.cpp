@@ -226,8 +226,9 @@ class OutsideFaults : public ::testing::Test {
   Outcome Undisturbed() {
     Outcome outcome = PlayDuel("dummy", nullptr);
     EXPECT_EQ(outcome.lines.size(), 2u) << outcome.console;  // the duel, then the stage double behind it
-    if (!outcome.lines.empty())
+    if (!outcome.lines.empty()) {
       EXPECT_EQ(outcome.lines[0].rfind("stage 0 duel won ", 0), 0u) << outcome.lines[0];
+    }
     EXPECT_GT(outcome.meterFullFrame, 0) << "the meter never filled";
     EXPECT_EQ(outcome.console.find("Sound is off"), std::string::npos) << outcome.console;
     return outcome;
