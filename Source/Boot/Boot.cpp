@@ -66,7 +66,8 @@ static fs::path ExecutableFolder() {
   return folder;
 }
 
-// The installed place beside a program folder; none for an empty folder.
+// A program folder's candidates: Data beside it, then the installed place relative to it. An empty
+// folder (argv0 without one) stands for the working directory and has no installed place.
 static void AddProgramFolderCandidates(const fs::path& programFolder, std::vector<fs::path>* candidates) {
   candidates->push_back(programFolder / "Data");
   if (!programFolder.empty()) candidates->push_back(programFolder / VARKO_INSTALLED_DATA_DIR);

@@ -20,7 +20,7 @@ void Boot(int argc, char** argv);
 // The Data folder, the first that holds the probe file of: beside the program named by argv0 (which
 // may be null), the installed place relative to that folder (../share/varkodustmere/Data), the same
 // two for the folder the running executable really lies in, and the working directory's Data.
-// Sets gDataSpec. Throws "Couldn't find the Data folder." when neither holds the probe file.
+// Sets gDataSpec. Throws "Couldn't find the Data folder." when none holds the probe file.
 std::filesystem::path FindDataFolder(const char* argv0);
 
 // The 4:3 window size for a display's usable area.
