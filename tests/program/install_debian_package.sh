@@ -37,6 +37,9 @@ if [[ $(id -u) -ne 0 ]]; then
   exit 0
 fi
 
+# One package test at a time on a machine: two builds' suites may run side by side.
+exec 9> "${TMPDIR:-/tmp}/varkodustmere-package-test.lock"
+flock -w 600 9 || fail "another package test holds the machine's package lock"
 if dpkg -s varkodustmere > /dev/null 2>&1; then fail "varkodustmere is already installed on this machine"; fi
 trap 'dpkg -r varkodustmere > /dev/null 2>&1 || true' EXIT
 dpkg -i "$deb" > "$SCRATCH/dpkg.log" 2>&1 || fail "dpkg -i failed: $(tail -n 5 "$SCRATCH/dpkg.log")"
