@@ -95,6 +95,8 @@ void BuildBody(Rig& rig) {
     rig.Bind(kJ.head, Ellipsoid({11.5f * s, 60, 0}, {1.6f, 3.4f, 2.4f}, 6, 4), skin);
   }
   rig.Bind(kJ.rLeg.thigh, Holster({11, -4, 0}, kHolster.offset, kHolster.rotation, 2.6f), leather);
+  rig.Bind(kJ.rLeg.thigh, HolsterDrop({20.5f, 5, -2}, {11, -4, 0}, kHolster.offset, kHolster.rotation, 2.8f),
+           leather);
   // Hips, the big belly with its sash, the chest.
   rig.Bind(kJ.pelvis, Ellipsoid({0, 0, 0}, {21, 11, 14}), trousers);
   rig.Bind(kJ.spine, Ellipsoid({0, 14, -3}, {25, 16, 20}, 12, 8), shirt);

@@ -99,7 +99,8 @@ void BuildBody(Rig& rig) {
   Mesh gunBelt = Scaled(Torus(24, 1.7f, 20, 6), {1, 2.0f, 0.62f});
   RotateZ(gunBelt, -0.13f);
   rig.Bind(kJ.pelvis, Moved(std::move(gunBelt), {5, 4, 0}), leather);
-  rig.Bind(kJ.rLeg.thigh, Strap({25, 4, 0}, {28.5f, -1, 0}, 2.6f), leather);
+  rig.Bind(kJ.rLeg.thigh, HolsterDrop({26, 3, 0}, {9, -3, 0}, kHolster.offset, kHolster.rotation, 2.6f),
+           leather);
   // A barrel of a body in a green coat, belted.
   rig.Bind(kJ.pelvis, Ellipsoid({0, 0, 0}, {17, 9, 13}), trousers);
   rig.Bind(kJ.spine, Ellipsoid({0, 14, -3}, {20, 13, 20}, 12, 6), coat);
@@ -116,6 +117,8 @@ void BuildBody(Rig& rig) {
   rig.Bind(kJ.chest, Lathe({{16, 34}, {14, 50}, {11.5f, 62}, {0, 62}}, 12), coat);
   rig.Bind(kJ.head, Ellipsoid({0, 91, -1}, {16, 22.5f, 15}, 14, 8), skin);
   rig.Bind(kJ.head, Ellipsoid({0, 94, 3.5f}, {16.6f, 19.5f, 13.5f}, 14, 8), hair);
+  // Hair up into the stovepipe's crown, so the hat 70 above the head joint sits on his head.
+  rig.Bind(kJ.head, Lathe({{13, 100}, {11.5f, 108}, {9.6f, 114}, {8.6f, 117}, {0, 117}}, 12, true), hair);
   rig.Bind(kJ.head, Ellipsoid({0, 89, -15.5f}, {4, 4.5f, 4}, 8, 5), Colour({0.88f, 0.52f, 0.45f}));
   Mesh moustache = Limb({-9, 83, -13}, {9, 83, -13}, 2, 2, 6);
   Deform(moustache, [](Vec3 p) {

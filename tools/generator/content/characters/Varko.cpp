@@ -79,11 +79,11 @@ void BuildBody(Rig& rig) {
             .footWidth = 7,
             .bootTop = 16},
            trousers, boots);
-    // Holster on the outside of each thigh, where the gun hangs.
+    // Holster on the outside of each thigh, where the gun hangs, on a drop from the gun belt.
+    const Hold& holster = side < 0 ? kLeftHolster : kRightHolster;
+    rig.Bind(leg.thigh, Holster({7 * s, -3, 0}, holster.offset, holster.rotation), leather);
     rig.Bind(leg.thigh,
-             side < 0 ? Holster({-7, -3, 0}, kLeftHolster.offset, kLeftHolster.rotation)
-                      : Holster({7, -3, 0}, kRightHolster.offset, kRightHolster.rotation),
-             leather);
+             HolsterDrop({10.4f * s, 3, 1}, {7 * s, -3, 0}, holster.offset, holster.rotation, 2.2f), leather);
     // Arm: forearm hangs down and out so the palm meets the gun's grip.
     const ArmJoints& arm = side < 0 ? kJ.lArm : kJ.rArm;
     const Vec3 elbow = {16 * s, 16, 1};
