@@ -2,11 +2,12 @@
 // (the standing figure about 80 pixels tall), with what it holds at the joints the game uses.
 //
 // One sheet per character: a row per animation (labelled with its number), a cell per moment (the
-// start, each set-flag event, the end; loops at four points of the cycle), each cell labelled with
-// its tick. With VARKO_CHARACTER_REVIEW_DIR set the sheets are kept there as <name>.png (the
-// CharacterReview target does this). With VARKO_CHARACTER_BEFORE_DATA also set to another Data
-// folder, each row shows that folder's character on the left and this build's on the right, at the
-// same moments and the same scale: the before-and-after sheet of an art change.
+// start, each set-flag event, the end and the middles of the longest stretches between them; loops
+// at four points of the cycle), each cell labelled with its tick. With VARKO_CHARACTER_REVIEW_DIR set the
+// sheets are kept there as <name>.png (the CharacterReview target does this). With
+// VARKO_CHARACTER_BEFORE_DATA also set to another Data folder, each row shows that folder's character on the
+// left and this build's on the right, at the same moments and the same scale: the before-and-after sheet of
+// an art change.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,6 +61,14 @@ std::vector<float> Moments(const gen::SkeletonAnim& anim) {
   std::sort(ticks.begin(), ticks.end());
   ticks.erase(std::unique(ticks.begin(), ticks.end()), ticks.end());
   if (int(ticks.size()) > kMaxMoments) ticks.resize(kMaxMoments);
+  // The middle of the longest stretch between them, while there is room (the recoil after a shot).
+  while (!loops && int(ticks.size()) < kMaxMoments) {
+    size_t widest = 1;
+    for (size_t i = 1; i < ticks.size(); i++)
+      if (ticks[i] - ticks[i - 1] > ticks[widest] - ticks[widest - 1]) widest = i;
+    if (ticks[widest] - ticks[widest - 1] < 2) break;
+    ticks.insert(ticks.begin() + long(widest), std::round((ticks[widest] + ticks[widest - 1]) / 2));
+  }
   return ticks;
 }
 
