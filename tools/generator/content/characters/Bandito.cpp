@@ -95,6 +95,8 @@ void BuildBody(Rig& rig) {
     rig.Bind(kJ.head, Ellipsoid({11.5f * s, 60, 0}, {1.6f, 3.4f, 2.4f}, 6, 4), skin);
   }
   rig.Bind(kJ.rLeg.thigh, Holster({11, -4, 0}, kHolster.offset, kHolster.rotation, 2.6f), leather);
+  rig.Bind(kJ.rLeg.thigh, HolsterDrop({20.5f, 5, -2}, {11, -4, 0}, kHolster.offset, kHolster.rotation, 2.8f),
+           leather);
   // Hips, the big belly with its sash, the chest.
   rig.Bind(kJ.pelvis, Ellipsoid({0, 0, 0}, {21, 11, 14}), trousers);
   rig.Bind(kJ.spine, Ellipsoid({0, 14, -3}, {25, 16, 20}, 12, 8), shirt);
@@ -147,9 +149,18 @@ void BuildBody(Rig& rig) {
   }
 }
 
-// The gun arm levelled at the target: the upper arm raised, the forearm turned so the barrel points ahead.
-Turn AimUpper(float pitch = 1.07f, float yaw = 0) { return {kJ.rArm.upper, {pitch, yaw, 0}}; }
-Turn AimHand() { return {kJ.rArm.hand, Roll(-0.5f)}; }
+// He shoots half side-on, the gun shoulder towards the target: the body turned by kTurn, and the
+// turn taken back out of the arm so the barrel still points ahead.
+constexpr float kTurn = 0.55f;
+// The gun arm straight out at shoulder height: the upper arm raised, the forearm straightened along
+// it and turned so the barrel points ahead. `pitch` above 1.45 lifts the gun (the recoil).
+Turn AimUpper(float pitch = 1.45f, float yaw = 0) { return {kJ.rArm.upper, {pitch, yaw - kTurn, 0}}; }
+Turn AimHand() { return {kJ.rArm.hand, {-0.38f, 0, -0.5f}}; }
+Turn AimBody() { return {kJ.spine, Yaw(kTurn)}; }
+// The head turned back to sight along the arm.
+Turn AimHead() { return {kJ.head, Yaw(-kTurn * 0.8f)}; }
+// The free arm out from his side for balance.
+Turn FreeArm() { return {kJ.lArm.upper, {0.1f, 0, -1.0f}}; }
 
 void Animate(Rig& rig) {
   const HumanJoints& j = kJ;
@@ -176,37 +187,42 @@ void Animate(Rig& rig) {
           {{j.rArm.upper, {-0.1f, 0, 0.1f}}, {j.rArm.hand, Pitch(-0.3f)}, {j.spine, {}}, {j.lArm.upper, {}}})
       .Pose(6, {{j.rArm.upper, {-0.3f, 0, 0.25f}}, {j.rArm.hand, Pitch(-0.6f)}, {j.spine, Roll(0.06f)}})
       .Flag(8, 0)
-      .Pose(13, {AimUpper(1.12f), AimHand(), {j.spine, Roll(0)}, {j.lArm.upper, {0.2f, 0, -0.3f}}})
+      .Pose(13, {AimUpper(), AimHand(), AimBody(), AimHead(), FreeArm()})
+      .Pose(16, {AimUpper(), {j.chest, Pitch(0)}})
       .Flag(16, 1)
-      .Pose(17, {AimUpper(1.45f), {j.chest, Pitch(0.08f)}})
-      .Pose(23, {AimUpper(1.07f), {j.chest, Pitch(0)}})
-      .Pose(36, {AimUpper(1.07f)});
+      .Pose(18, {AimUpper(1.85f), {j.chest, Pitch(0.1f)}}, Ease::OutOf)
+      .Pose(24, {AimUpper(), {j.chest, Pitch(0)}})
+      .Pose(36, {AimUpper()});
 
   // 3 aim: gun levelled, weight shifting.
   rig.Anim(BANDITO_ANIM_AIM, "aim")
       .Loop(48)
-      .Pose(0, {AimUpper(1.07f, 0),
+      .Pose(0, {AimUpper(),
                 AimHand(),
-                {j.lArm.upper, {0.2f, 0, -0.3f}},
+                AimBody(),
+                AimHead(),
+                FreeArm(),
                 {j.lArm.hand, Pitch(0.5f)},
-                {j.lLeg.thigh, Roll(-0.1f)},
-                {j.rLeg.thigh, Roll(0.1f)},
-                {j.spine, Roll(0)}})
-      .Pose(24, {AimUpper(1.1f, 0.06f), {j.spine, Roll(0.03f), {0, 0.6f, 0}}});
+                {j.lLeg.thigh, {0.2f, 0, -0.2f}},
+                {j.rLeg.thigh, {-0.1f, 0, 0.15f}}})
+      .Pose(24, {AimUpper(1.5f, 0.06f), {j.spine, {0, kTurn, 0.03f}, {0, 0.6f, 0}}});
 
   // 4 shoot: fires at flag 0, the recoil throws the arm up, back to the aim.
   rig.Anim(BANDITO_ANIM_SHOOT, "shoot")
       .Stop()
-      .Pose(0, {AimUpper(1.07f),
+      .Pose(0, {AimUpper(),
                 AimHand(),
-                {j.lArm.upper, {0.2f, 0, -0.3f}},
+                AimBody(),
+                AimHead(),
+                FreeArm(),
                 {j.lArm.hand, Pitch(0.5f)},
-                {j.lLeg.thigh, Roll(-0.1f)},
-                {j.rLeg.thigh, Roll(0.1f)},
+                {j.lLeg.thigh, {0.2f, 0, -0.2f}},
+                {j.rLeg.thigh, {-0.1f, 0, 0.15f}},
                 {j.chest, {}}})
+      .Pose(4, {AimUpper(), {j.chest, {}}})
       .Flag(4, 0)
-      .Pose(5, {AimUpper(1.55f), {j.chest, Pitch(0.1f)}}, Ease::OutOf)
-      .Pose(16, {AimUpper(1.07f), {j.chest, {}}});
+      .Pose(6, {AimUpper(2.0f), {j.chest, Pitch(0.15f)}, {j.head, {0.2f, -kTurn * 0.8f, 0}}}, Ease::OutOf)
+      .Pose(16, {AimUpper(), {j.chest, {}}, AimHead()});
 
   // 5 death: doubles over the belly, sags to his knees and topples onto his side.
   rig.Anim(BANDITO_ANIM_DEATH, "death")

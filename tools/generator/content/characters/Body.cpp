@@ -63,6 +63,22 @@ Mesh Holster(Vec3 joint, Vec3 offset, Vec3 rotation, float radius) {
   return Limb(top, top + barrel * 8.5f, radius, radius * 0.8f, 6);
 }
 
+Mesh HolsterDrop(Vec3 belt, Vec3 joint, Vec3 offset, Vec3 rotation, float width) {
+  Frame hold = MakeFrame(rotation, 1, joint + offset);
+  Vec3 top = hold.Apply({0, -0.5f, -2.6f});
+  Mesh m = Limb(belt, top, width, width, 6);
+  // Flattened against the hip: thin along the line from the body's axis out to the holster.
+  Vec3 axis = Normalize(top - belt), out = Normalize(Vec3{top.x, 0, top.z});
+  out = Normalize(out - axis * Dot(out, axis));
+  Vec3 mid = (belt + top) * 0.5f;
+  for (size_t i = 0; i < m.points.size(); i++) {
+    Vec3 d = m.points[i] - mid;
+    m.points[i] = m.points[i] - out * (Dot(d, out) * 0.55f);
+  }
+  SmoothNormals(m);
+  return m;
+}
+
 void JointList::Into(Rig& rig) const {
   for (const auto& [index, spec] : joints_) rig.AddJoint(index, spec.name, spec.parent, spec.at);
 }

@@ -24,6 +24,9 @@ Mesh& TurnAbout(Mesh& m, Vec3 pivot, Vec3 rotation);
 // A holster for a gun held at `offset`, `rotation` from a joint resting at `joint`: a leather sheath
 // along the gun's barrel (the gun's -y) below its grip.
 Mesh Holster(Vec3 joint, Vec3 offset, Vec3 rotation, float radius = 2.2f);
+// The leather drop from a gun belt at `belt` down to the top of that holster, so the holster hangs
+// from the belt: bind it with the holster.
+Mesh HolsterDrop(Vec3 belt, Vec3 joint, Vec3 offset, Vec3 rotation, float width = 2.4f);
 // A thin strap between two points.
 inline Mesh Strap(Vec3 a, Vec3 b, float radius) { return Limb(a, b, radius, radius, 5); }
 

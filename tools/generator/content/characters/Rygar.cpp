@@ -118,6 +118,11 @@ void BuildBody(Rig& rig) {
   rig.Bind(kJ.neck, Limb({0, 41, 0.5f}, {0, 54, 0}, 3.6f, 3.4f, 8), skin);
   rig.Bind(kJ.head, Ellipsoid({0, 64, -0.5f}, {7.5f, 12, 8.6f}, 12, 8), skin);
   rig.Bind(kJ.head, Ellipsoid({0, 67.5f, 1.8f}, {8, 9.5f, 8}, 12, 8), hair);
+  // Hair filling the hat's crown down to the brim, so the hat (held 27 above the head joint) sits on
+  // his head instead of hovering over it.
+  rig.Bind(kJ.head,
+           Moved(Lathe({{8.4f, 66}, {9.2f, 74}, {9.4f, 80}, {8.5f, 82}, {0, 82}}, 12, true), {0, 0, -1.5f}),
+           hair);
   rig.Bind(kJ.head, Scaled(Moved(RotatedX(Cone(3.4f, 8, 6), kPi), {0, 56, -5.2f}), {1, 1, 1}),
            hair);                                                      // beard
   rig.Bind(kJ.head, Block({0, 63, -8.6f}, {2, 5, 2.4f}, 0.6f), skin);  // nose

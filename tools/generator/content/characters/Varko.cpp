@@ -79,11 +79,11 @@ void BuildBody(Rig& rig) {
             .footWidth = 7,
             .bootTop = 16},
            trousers, boots);
-    // Holster on the outside of each thigh, where the gun hangs.
+    // Holster on the outside of each thigh, where the gun hangs, on a drop from the gun belt.
+    const Hold& holster = side < 0 ? kLeftHolster : kRightHolster;
+    rig.Bind(leg.thigh, Holster({7 * s, -3, 0}, holster.offset, holster.rotation), leather);
     rig.Bind(leg.thigh,
-             side < 0 ? Holster({-7, -3, 0}, kLeftHolster.offset, kLeftHolster.rotation)
-                      : Holster({7, -3, 0}, kRightHolster.offset, kRightHolster.rotation),
-             leather);
+             HolsterDrop({10.4f * s, 3, 1}, {7 * s, -3, 0}, holster.offset, holster.rotation, 2.2f), leather);
     // Arm: forearm hangs down and out so the palm meets the gun's grip.
     const ArmJoints& arm = side < 0 ? kJ.lArm : kJ.rArm;
     const Vec3 elbow = {16 * s, 16, 1};
@@ -192,50 +192,84 @@ void Animate(Rig& rig) {
                   {j.pelvis, {}, {0, -2, 0}}})
         .Flag(8, 0);
   };
-  // Arms level and pointing ahead (yaw turns an arm towards the character's left).
+  // Arms level and pointing ahead (yaw turns an arm towards the character's left); the chest may turn
+  // towards a target by `chestYaw`, which the arms take back out so their aim stays where it was.
+  float chestYaw = 0;
   auto aim = [&](Animation& a, int tick, float leftYaw, float rightYaw, float leftKick = 0,
                  float rightKick = 0) {
-    a.Pose(tick, {{j.lArm.upper, {1.45f + leftKick, leftYaw, 0}},
-                  {j.rArm.upper, {1.45f + rightKick, rightYaw, 0}},
+    a.Pose(tick, {{j.lArm.upper, {1.45f + leftKick, leftYaw - chestYaw, 0}},
+                  {j.rArm.upper, {1.45f + rightKick, rightYaw - chestYaw, 0}},
                   {j.lArm.hand, Roll(0.4f)},
                   {j.rArm.hand, Roll(-0.4f)},
-                  {j.chest, Pitch(-0.05f)}});
+                  {j.chest, {-0.05f, chestYaw, 0}}});
+  };
+  // The legs of each draw: `drop` lowers the hips, `bend` the knees, `lunge` steps the left foot
+  // forward and the right back.
+  auto legs = [&](Animation& a, int tick, float drop, float bend, float lunge) {
+    a.Pose(tick, {{j.pelvis, {}, {0, -drop, 0}},
+                  {j.lLeg.thigh, {bend + lunge, 0, -0.14f - lunge * 0.3f}},
+                  {j.rLeg.thigh, {bend - lunge, 0, 0.14f + lunge * 0.3f}},
+                  {j.lLeg.shin, Pitch(-bend * 1.8f)},
+                  {j.rLeg.shin, Pitch(-bend * 1.8f - lunge)},
+                  {j.lLeg.foot, Pitch(bend * 0.8f - lunge)},
+                  {j.rLeg.foot, Pitch(bend * 0.8f + lunge * 2)}});
   };
   Animation& draw1 = rig.Anim(VARKO_ANIM_DRAW1, "draw one").Stop();
   reach(draw1);
   aim(draw1, 12, 0.12f, -0.12f);
   for (int shot : {1, 2, 3}) {
     int t = 6 + 8 * shot;
+    aim(draw1, t, 0.12f, -0.12f);
     draw1.Flag(t, shot);
     aim(draw1, t + 1, 0.12f, -0.12f, 0.3f, 0.3f);
     aim(draw1, t + 5, 0.12f, -0.12f);
   }
   aim(draw1, 40, 0.12f, -0.12f);
 
+  legs(draw1, 12, 3, 0.1f, 0);
+  legs(draw1, 40, 3, 0.1f, 0);
+
   // Three outlaws: the right gun at the middle one, then the right one; the left gun at the left one.
+  // He drops into a lunge, arms spread, and his chest swings round to each target in turn.
   Animation& draw3 = rig.Anim(VARKO_ANIM_DRAW3, "draw three").Stop();
   reach(draw3);
+  legs(draw3, 12, 7, 0.25f, 0.35f);
   aim(draw3, 12, 0.2f, -0.05f);
+  aim(draw3, 14, 0.2f, -0.05f);
   draw3.Flag(14, 1);
   aim(draw3, 15, 0.2f, -0.05f, 0, 0.3f);
+  chestYaw = -0.3f;
   aim(draw3, 19, 0.3f, -0.45f);
+  aim(draw3, 22, 0.35f, -0.45f);
   draw3.Flag(22, 2);
   aim(draw3, 23, 0.35f, -0.45f, 0, 0.3f);
+  chestYaw = 0.3f;
   aim(draw3, 27, 0.45f, -0.45f);
+  aim(draw3, 30, 0.45f, -0.45f);
   draw3.Flag(30, 3);
   aim(draw3, 31, 0.45f, -0.45f, 0.3f, 0);
   aim(draw3, 40, 0.45f, -0.45f);
+  chestYaw = 0;
+  legs(draw3, 40, 7, 0.25f, 0.35f);
 
-  // Two outlaws: the right gun at the first, the left gun at the second (never flag 2).
+  // Two outlaws: the right gun at the first, the left gun at the second (never flag 2). He crouches
+  // low with the guns spread in a V.
   Animation& draw2 = rig.Anim(VARKO_ANIM_DRAW2, "draw two").Stop();
   reach(draw2);
+  legs(draw2, 12, 12, 0.55f, 0);
   aim(draw2, 12, 0.3f, -0.25f);
+  draw2.Pose(12, {{j.chest, {-0.25f, 0, 0}}, {j.head, Pitch(0.2f)}});
+  aim(draw2, 14, 0.3f, -0.25f);
   draw2.Flag(14, 1);
   aim(draw2, 15, 0.3f, -0.25f, 0, 0.3f);
   aim(draw2, 20, 0.3f, -0.25f);
+  aim(draw2, 24, 0.3f, -0.25f);
   draw2.Flag(24, 3);
   aim(draw2, 25, 0.3f, -0.25f, 0.3f, 0);
   aim(draw2, 40, 0.3f, -0.25f);
+  for (int t : {14, 15, 20, 24, 25, 40}) draw2.Pose(t, {{j.chest, {-0.25f, 0, 0}}});
+  draw2.Pose(40, {{j.head, Pitch(0.2f)}});
+  legs(draw2, 40, 12, 0.55f, 0);
 
   // 3 hit and killed: jolted back, knees give, falls on his back.
   rig.Anim(VARKO_ANIM_HIT, "hit and killed")
@@ -398,14 +432,56 @@ void Animate(Rig& rig) {
              {j.rArm.hand, Pitch(0.6f)}},
             Ease::Into);
 
-  // 13 flinch: a sharp jolt of the head and chest, and straight back.
+  // 13 flinch: the hit jolts him back, the arms fly up and the knees give, and he recovers. The
+  // head (the Shootout camera) turns less than the body, so the view shakes without spinning.
   rig.Anim(VARKO_ANIM_FLINCH, "flinch")
       .Stop()
-      .Pose(0, {{j.chest, {}}, {j.head, {}}, {j.pelvis, {}}})
-      .Pose(3, {{j.chest, {0.22f, 0.12f, 0}}, {j.head, {0.18f, -0.2f, 0.08f}}, {j.pelvis, {}, {0, 0, 2}}},
+      .Pose(0, {{j.chest, {}},
+                {j.head, {}},
+                {j.pelvis, {}, {0, 0, 0}},
+                {j.lArm.upper, Roll(-0.05f)},
+                {j.rArm.upper, Roll(0.05f)},
+                {j.lArm.hand, {}},
+                {j.rArm.hand, {}},
+                {j.lLeg.thigh, Roll(-0.06f)},
+                {j.rLeg.thigh, Roll(0.06f)},
+                {j.lLeg.shin, {}},
+                {j.rLeg.shin, {}}})
+      .Pose(3,
+            {{j.chest, {0.38f, 0.15f, 0.05f}},
+             {j.head, {-0.08f, -0.25f, 0.08f}},
+             {j.pelvis, Pitch(0.08f), {0, -4, 4}},
+             {j.lArm.upper, {0.6f, 0, -0.7f}},
+             {j.rArm.upper, {0.4f, 0, 0.8f}},
+             {j.lArm.hand, Pitch(0.8f)},
+             {j.rArm.hand, Pitch(0.9f)},
+             {j.lLeg.thigh, {0.35f, 0, -0.1f}},
+             {j.rLeg.thigh, {0.2f, 0, 0.1f}},
+             {j.lLeg.shin, Pitch(-0.6f)},
+             {j.rLeg.shin, Pitch(-0.4f)}},
             Ease::OutOf)
-      .Pose(7, {{j.chest, {-0.06f, -0.05f, 0}}, {j.head, {-0.06f, 0.08f, -0.03f}}})
-      .Pose(12, {{j.chest, {}}, {j.head, {}}, {j.pelvis, {}}});
+      .Pose(7, {{j.chest, {-0.08f, -0.06f, 0}},
+                {j.head, {-0.04f, 0.08f, -0.03f}},
+                {j.pelvis, {}, {0, -1.5f, 1}},
+                {j.lArm.upper, {0.15f, 0, -0.25f}},
+                {j.rArm.upper, {0.1f, 0, 0.3f}},
+                {j.lArm.hand, Pitch(0.3f)},
+                {j.rArm.hand, Pitch(0.3f)},
+                {j.lLeg.thigh, {0.1f, 0, -0.06f}},
+                {j.rLeg.thigh, {0.05f, 0, 0.06f}},
+                {j.lLeg.shin, Pitch(-0.15f)},
+                {j.rLeg.shin, Pitch(-0.1f)}})
+      .Pose(12, {{j.chest, {}},
+                 {j.head, {}},
+                 {j.pelvis, {}, {0, 0, 0}},
+                 {j.lArm.upper, Roll(-0.05f)},
+                 {j.rArm.upper, Roll(0.05f)},
+                 {j.lArm.hand, {}},
+                 {j.rArm.hand, {}},
+                 {j.lLeg.thigh, Roll(-0.06f)},
+                 {j.rLeg.thigh, Roll(0.06f)},
+                 {j.lLeg.shin, {}},
+                 {j.rLeg.shin, {}}});
 }
 
 }  // namespace

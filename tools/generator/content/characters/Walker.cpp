@@ -118,16 +118,23 @@ void Animate(Rig& rig) {
     if (step > 0) turn.Sound(t, skel::kSoundWalkerFootstep);
   }
 
-  // 3, 4, 5 fire: the cab swings towards the hero (yaw > 0 is its left), rocks with the launch at
-  // flag 0, and swings back.
+  // 3, 4, 5 fire: the machine squats and braces its legs, the cab swings towards the hero (yaw > 0
+  // is its left) and tips its guns up, the launch at flag 0 slams it back on its haunches, and it
+  // rises and swings back.
   auto fire = [&](int number, const char* name, float yaw) {
     Animation& a = rig.Anim(number, name).Stop();
-    a.Pose(0, {{WALKER_JOINT_CAB, {}}, {WALKER_JOINT_HIPS, {}, {0, 0, 0}}})
-        .Pose(10, {{WALKER_JOINT_CAB, {-0.05f, yaw, 0}}, {WALKER_JOINT_HIPS, {}, {0, -4, 0}}})
-        .Flag(14, 0)
-        .Pose(15, {{WALKER_JOINT_CAB, {0.12f, yaw, 0}, {0, 0, 4}}}, Ease::OutOf)
-        .Pose(22, {{WALKER_JOINT_CAB, {-0.05f, yaw, 0}}, {WALKER_JOINT_HIPS, {}, {0, -3, 0}}})
-        .Pose(34, {{WALKER_JOINT_CAB, {}}, {WALKER_JOINT_HIPS, {}, {0, 0, 0}}});
+    Legs(a, 0, 0, 0, 0, 0, 0);
+    a.Pose(0, {{WALKER_JOINT_CAB, {}, {0, 0, 0}}});
+    Legs(a, 10, 0.35f, -0.49f, 0.35f, -0.49f, -12);
+    a.Pose(10, {{WALKER_JOINT_CAB, {-0.12f, yaw, 0}, {0, 0, 0}}});
+    Legs(a, 14, 0.35f, -0.49f, 0.35f, -0.49f, -12);
+    a.Pose(14, {{WALKER_JOINT_CAB, {-0.12f, yaw, 0}, {0, 0, 0}}}).Flag(14, 0);
+    Legs(a, 16, 0.5f, -0.65f, 0.5f, -0.65f, -19);
+    a.Pose(16, {{WALKER_JOINT_CAB, {0.28f, yaw * 1.1f, yaw * -0.15f}, {0, 2, 7}}}, Ease::OutOf);
+    Legs(a, 24, 0.18f, -0.25f, 0.18f, -0.25f, -5);
+    a.Pose(24, {{WALKER_JOINT_CAB, {-0.05f, yaw, 0}, {0, 0, 0}}});
+    Legs(a, 34, 0, 0, 0, 0, 0);
+    a.Pose(34, {{WALKER_JOINT_CAB, {}, {0, 0, 0}}});
   };
   fire(WALKER_ANIM_FIRELEFT, "fire left", 0.75f);
   fire(WALKER_ANIM_FIRERIGHT, "fire right", -0.75f);
