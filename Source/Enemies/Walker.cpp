@@ -44,7 +44,7 @@ constexpr float kMissileAimHeight = 50, kMissileHitDistance = 80;
 
 // Index of the fields the Walker keeps in its record.
 constexpr int kMissileTimer = 0, kTurnTimer = 1, kFeetOffset = 2;  // FloatVal
-constexpr int kBackwards = 2;                                       // Flag
+constexpr int kBackwards = 2;                                      // Flag
 
 OGLVector3D Forward(const OGLMatrix4x4& m) {
   const OGLVector3D minusZ = {0, 0, -1};
@@ -78,8 +78,8 @@ bool HeroHiddenFrom(const ObjNode* walker) {
   if (!gPlayerObj) return true;
   OGLPoint3D hit;
   OGLVector3D normal;
-  return OGL_DoLineSegmentCollision(&gPlayerObj->Coord, &walker->Coord, &hit, &normal, CTYPE_BLOCKS_MISSILES) !=
-         nullptr;
+  return OGL_DoLineSegmentCollision(&gPlayerObj->Coord, &walker->Coord, &hit, &normal,
+                                    CTYPE_BLOCKS_MISSILES) != nullptr;
 }
 
 void ChooseFiringAnimation(ObjNode* walker) {
@@ -199,8 +199,8 @@ void MoveWalker(ObjNode* walker) {
   }
 
   if (inRange) {
-    walker->Rot.y =
-        YAngleToPoint(walker->Rot.y, walker->OldCoord.x, walker->OldCoord.z, walker->Coord.x, walker->Coord.z);
+    walker->Rot.y = YAngleToPoint(walker->Rot.y, walker->OldCoord.x, walker->OldCoord.z, walker->Coord.x,
+                                  walker->Coord.z);
     walker->Coord.y = GetTerrainY(walker->Coord.x, walker->Coord.z) + walker->FloatVal[kFeetOffset];
     RebuildObjectMatrix(walker);
     PlaceShadow(walker);
@@ -267,9 +267,10 @@ void MoveWalkerMissile(ObjNode* missile) {
   turnRate = std::min(turnRate + kMissileTurnAccel * dt, kMissileMaxTurn);
 
   OGLVector3D forward = Forward(missile->AlignMatrix);
-  const OGLPoint3D target = gPlayerObj ? OGLPoint3D{gPlayerObj->Coord.x, gPlayerObj->Coord.y + kMissileAimHeight,
-                                                    gPlayerObj->Coord.z}
-                                       : missile->Coord;
+  const OGLPoint3D target =
+      gPlayerObj
+          ? OGLPoint3D{gPlayerObj->Coord.x, gPlayerObj->Coord.y + kMissileAimHeight, gPlayerObj->Coord.z}
+          : missile->Coord;
   OGLVector3D to = {target.x - missile->Coord.x, target.y - missile->Coord.y, target.z - missile->Coord.z};
   if (OGLVector3D_Length(&to) > 0) {
     OGLVector3D_Normalize(&to, &to);

@@ -75,7 +75,8 @@ void MoveShootoutForFade() {
 }
 
 const ModeLoopType kShootoutLoop = {
-    ScreenTag::Shootout, InitShootout, UpdateShootout, MoveShootoutForFade, DoPauseMenu, false, CleanupShootout,
+    ScreenTag::Shootout, InitShootout, UpdateShootout,  MoveShootoutForFade,
+    DoPauseMenu,         false,        CleanupShootout,
 };
 
 // Every stop-bearing item's stop must index the per-stop counts; a map that numbers one outside them
@@ -89,8 +90,8 @@ void CountEnemiesAtStops() {
       if (item.type != kind.type) continue;
       const int stop = item.parm[kind.stopParm];
       if (stop < 0 || stop >= MAX_STOPS)
-        FatalAlert("InitShootout: terrain item %d (type %d) has stop %d, outside 0..%d", i, int(item.type), stop,
-                   MAX_STOPS - 1);
+        FatalAlert("InitShootout: terrain item %d (type %d) has stop %d, outside 0..%d", i, int(item.type),
+                   stop, MAX_STOPS - 1);
       if (gEnemiesLeftAtStop[stop] < 255) gEnemiesLeftAtStop[stop]++;
     }
   }
@@ -285,8 +286,10 @@ void PlayerHitByEnemy(ObjNode* projectile, ObjNode* hero, const OGLPoint3D* hitP
     OGLVector3D back = {0, 1, 0};
     if (projectile) {
       back = {-projectile->Delta.x, -projectile->Delta.y, -projectile->Delta.z};
-      if (OGLVector3D_Length(&back) > 0) OGLVector3D_Normalize(&back, &back);
-      else back = {0, 1, 0};
+      if (OGLVector3D_Length(&back) > 0)
+        OGLVector3D_Normalize(&back, &back);
+      else
+        back = {0, 1, 0};
     }
     MakeSparkBurst(*hitPoint, back, 1);
     PlayEffect3D(EFFECT_BULLETHIT, hitPoint);
@@ -371,8 +374,10 @@ void UpdateShootoutCamera() {
   const OGLVector3D forward = {0, 0, -1};
   OGLVector3D look;
   OGLVector3D_Transform(&forward, &head, &look);
-  if (OGLVector3D_Length(&look) > 0) OGLVector3D_Normalize(&look, &look);
-  else look = forward;
+  if (OGLVector3D_Length(&look) > 0)
+    OGLVector3D_Normalize(&look, &look);
+  else
+    look = forward;
   const OGLPoint3D to = {from.x + look.x, from.y + look.y, from.z + look.z};
   const OGLVector3D up = {0, 1, 0};
   OGL_UpdateCameraFromToUp(&from, &to, &up);

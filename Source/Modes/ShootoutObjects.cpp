@@ -44,7 +44,9 @@ void Ricochet(const OGLPoint3D& where) {
   PlayEffect3D(EFFECT_RICOCHET, &where);
 }
 
-int SwappedBuildingModel() { return (gCurrentStop == 2 || gCurrentStop == 3) ? kShotUpModel : kBuildingModel; }
+int SwappedBuildingModel() {
+  return (gCurrentStop == 2 || gCurrentStop == 3) ? kShotUpModel : kBuildingModel;
+}
 
 }  // namespace
 

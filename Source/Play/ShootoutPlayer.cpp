@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <unordered_map>
 
 #include "3D/OGLMath.h"
@@ -25,13 +26,14 @@ namespace {
 
 constexpr float kBulletSpeed = 3400;  // the slowest hero bullet is 3300; the lead is small either way
 constexpr float kFrameTime = 1.0f / 60;
-constexpr int kFramesToShot = 2;     // a key press is a frame up, then the frame that shoots
-constexpr float kEdgeMargin = 30;    // logical units kept from the sides before shooting
+constexpr int kFramesToShot = 2;        // a key press is a frame up, then the frame that shoots
+constexpr float kEdgeMargin = 30;       // logical units kept from the sides before shooting
 constexpr float kTurnDeadZone = 0.05f;  // radians
 constexpr OGLPoint2D kSky = {320, 20};
 constexpr int kMaxInFlight = 2;
 constexpr float kDefendDistance = 1600, kTooCloseToDefend = 150;  // where incoming shots are met
-constexpr float kIncomingSpeed = 150;  // units per second towards the hero  // bullets on their way at once: a wrong lead wastes no more
+constexpr float kIncomingSpeed =
+    150;  // units per second towards the hero  // bullets on their way at once: a wrong lead wastes no more
 
 struct Seen {
   OGLPoint3D where;
@@ -204,28 +206,36 @@ class ShootoutPlayer : public ScreenPlayer {
     const OGLVector3D shift = {velocity.x * lead, velocity.y * lead, velocity.z * lead};
     *aim = {centre.x + shift.x, centre.y + shift.y, centre.z + shift.z};
 
+    // Small objects (projectiles) are also tried a pixel to each side.
     static const float kHeights[] = {0, 0.15f, -0.15f, 0.3f, -0.3f, 0.4f};
+    static const OGLPoint2D kNudges[] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    const int numNudges = height > 0 ? 1 : int(std::size(kNudges));
     for (float h : kHeights) {
       // Clear where it stands now; the shot goes where it will be.
       const OGLPoint3D now = {centre.x, centre.y + h * height, centre.z};
       const OGLPoint3D led = {now.x + shift.x, now.y + shift.y, now.z + shift.z};
-      OGLPoint2D pixel, ledPixel;
-      if (!Project(now, &pixel) || !Project(led, &ledPixel)) continue;
-      // The crosshair is read at the centre of the pixel the cursor is on.
-      pixel = {std::floor(pixel.x) + 0.5f, std::floor(pixel.y) + 0.5f};
-      ledPixel = {std::floor(ledPixel.x) + 0.5f, std::floor(ledPixel.y) + 0.5f};
-      const OGLPoint2D l = DrawableToLogical(ledPixel);
-      if (l.x < kEdgeMargin || l.x > 640 - kEdgeMargin || l.y < 0 || l.y > 480) continue;
-      if (!ClearShot(pixel, obj)) continue;
-      *logical = l;
-      return true;
+      OGLPoint2D nowPixel, ledPixel;
+      if (!Project(now, &nowPixel) || !Project(led, &ledPixel)) continue;
+      for (int n = 0; n < numNudges; n++) {
+        // The crosshair is read at the centre of the pixel the cursor is on.
+        const OGLPoint2D pixel = {std::floor(nowPixel.x + kNudges[n].x) + 0.5f,
+                                  std::floor(nowPixel.y + kNudges[n].y) + 0.5f};
+        const OGLPoint2D shot = {std::floor(ledPixel.x + kNudges[n].x) + 0.5f,
+                                 std::floor(ledPixel.y + kNudges[n].y) + 0.5f};
+        const OGLPoint2D l = DrawableToLogical(shot);
+        if (l.x < kEdgeMargin || l.x > 640 - kEdgeMargin || l.y < 0 || l.y > 480) continue;
+        if (!ClearShot(pixel, obj)) continue;
+        *logical = l;
+        return true;
+      }
+      if (height <= 0) break;
     }
     return false;
   }
 
   // Shoots the nearest incoming projectile that has a clear line; false when there is none.
   bool Defend(ScriptedPlayer& player, int frame) {
-    if (gBulletsLeft <= 0 || BulletsInFlight() > 0) return false;
+    if (gBulletsLeft <= 0 || BulletsInFlight() > kMaxInFlight) return false;
     const ObjNode* best = nullptr;
     OGLPoint2D bestLogical{};
     float bestDistance = 1e9f;
@@ -236,7 +246,8 @@ class ShootoutPlayer : public ScreenPlayer {
       OGLVector3D velocity = {0, 0, 0};
       if (it != seen_.end() && frame > it->second.frame) {
         const float frames = float(frame - it->second.frame);
-        velocity = {(obj->Coord.x - it->second.where.x) / frames, (obj->Coord.y - it->second.where.y) / frames,
+        velocity = {(obj->Coord.x - it->second.where.x) / frames,
+                    (obj->Coord.y - it->second.where.y) / frames,
                     (obj->Coord.z - it->second.where.z) / frames};
       }
       if (!IsIncoming(obj, velocity)) {
@@ -294,7 +305,8 @@ class ShootoutPlayer : public ScreenPlayer {
     if (bestShootable) {
       Hold(player, 0);
       player.PutCursorAt(bestLogical.x, bestLogical.y);
-      if (fire && gBulletsLeft > 0 && BulletsInFlight() < std::min(HitsToKill(best), kMaxInFlight)) player.PressKey(SDL_SCANCODE_SPACE);
+      if (fire && gBulletsLeft > 0 && BulletsInFlight() < std::min(HitsToKill(best), kMaxInFlight))
+        player.PressKey(SDL_SCANCODE_SPACE);
       return;
     }
     const float turn = TurnTo(bestAim);
