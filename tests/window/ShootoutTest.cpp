@@ -67,6 +67,7 @@ struct ShootoutWitness : ScreenPlayer {
   bool wasAtStop = false;
   int heroBulletsAfterEmpty = 0;  // hero bullets made after the gun was empty
   int lastBulletsInFlight = 0;
+  bool wasEmpty = false;
   std::function<bool(ScriptedPlayer&)> script;  // true: it chose this frame's input
 
   void ScreenStarted(ScriptedPlayer& player) override { ShootoutScreenPlayer()->ScreenStarted(player); }
@@ -75,9 +76,15 @@ struct ShootoutWitness : ScreenPlayer {
     if (gShootoutState == SHOOTOUT_STATE_AT_STOP && !wasAtStop) arrivals++;
     wasAtStop = gShootoutState == SHOOTOUT_STATE_AT_STOP;
     if (gCurrentStop > maxStop) maxStop = gCurrentStop;
+    // A bullet that appears while the gun was already empty at the last look was fired with none.
     const int inFlight = HeroBulletsInFlight();
-    if (gBulletsLeft == 0 && inFlight > lastBulletsInFlight) heroBulletsAfterEmpty++;
+    if (wasEmpty && inFlight > lastBulletsInFlight) heroBulletsAfterEmpty++;
     lastBulletsInFlight = inFlight;
+    wasEmpty = gBulletsLeft == 0;
+    if (wasEmpty && gShootoutState != SHOOTOUT_STATE_FINISHED) {
+      player.PressKey(SDL_SCANCODE_SPACE);  // keeps pulling the trigger on the empty gun
+      return;
+    }
     if (script && script(player)) return;
     ShootoutScreenPlayer()->PlayFrame(player);
   }
