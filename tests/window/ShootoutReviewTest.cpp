@@ -131,7 +131,9 @@ TEST_P(ShootoutReview, EachStopShowsItsEnemies) {
   if (out) fs::create_directories(out);
   for (size_t i = 0; i < witness.frames.size(); i++) {
     const StopFrame& stop = witness.frames[i];
-    if (stop.enemies > 0) EXPECT_GT(stop.enemiesInView, 0) << c.name << " stop " << i << ": no enemy in view";
+    if (stop.enemies > 0) {
+      EXPECT_GT(stop.enemiesInView, 0) << c.name << " stop " << i << ": no enemy in view";
+    }
     if (out) stop.image.SavePNG(fs::path(out) / (std::string(c.name) + "-stop" + std::to_string(i) + ".png"));
   }
   DeleteAllObjects();
