@@ -52,6 +52,8 @@ struct ReviewWitness : ScreenPlayer {
   std::vector<StopFrame> frames;
   int warpedTo = -1, arrivedFrame = -1;
 
+  void ScreenStarted(ScriptedPlayer& player) override { player.PutCursorAt(320, 240); }  // the crosshair
+
   void PlayFrame(ScriptedPlayer& player) override {
     const int frame = player.FramesOnScreen();
     if (gShootoutState == SHOOTOUT_STATE_WALKING) {
