@@ -3,9 +3,10 @@
 # looked at: the run is stopped after the second stage line.
 source "$(dirname "$0")/../harness/program-lib.sh"
 source "$(dirname "$0")/../harness/duel-lib.sh"
+source "$(dirname "$0")/../harness/shootout-lib.sh"
 install_game
 add_game_data
-run_until_stage_line 1 --autoplay --unpaced --window 160x120
+run_until_shootout_line 1 --autoplay --unpaced --window 160x120
 lines=$(grep '^stage ' "$SCRATCH/out" | head -n 2)
 first=$(sed -n 1p <<< "$lines")
 [[ $first == "stage 0 duel won "* ]] || fail "first stage line: '$first', not a won duel 0"
