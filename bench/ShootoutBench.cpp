@@ -3,7 +3,8 @@
 // stop's three outlaws fighting. BM_ShootoutFrameCompare alternates the game's frame (OGL_DrawScene of
 // the stage) with a plain GL loop over the same terrain super-tiles and skinned bodies.
 //
-// Run under a display: xvfb-run -a -s "-screen 0 1024x768x24" build/bench/Benchmarks --benchmark_filter=Shootout
+// Run under a display: xvfb-run -a -s "-screen 0 1024x768x24" build/bench/Benchmarks
+// --benchmark_filter=Shootout
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <benchmark/benchmark.h>
