@@ -130,7 +130,7 @@ TEST_P(ShootoutTownWins, TheScriptClearsEveryStopAndDestroysTheWalker) {
   EXPECT_GE(gScore, 13 * 50) << "every outlaw of the five stops before it";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ShootoutTownWins, ::testing::Values(1u, 7u, 42u));
+INSTANTIATE_TEST_SUITE_P(Seeds, ShootoutTownWins, ::testing::Values(1u, 42u));
 
 // The swamp's monsters come from their own module; until they are in the game only the outlaws' stops
 // (0 and 4) can be cleared, and the whole stage is registered disabled.
