@@ -12,6 +12,7 @@
 #include "Game/GameFlow.h"
 #include "Play/DuelPlayer.h"
 #include "Play/MenuPlayers.h"
+#include "Play/ShootoutPlayer.h"
 #include "Screens/HighScores.h"
 #include "Screens/Screens.h"
 #include "System/SpriteNames.h"
@@ -119,7 +120,7 @@ const DefaultPlayerRow kDefaultPlayers[] = {
     {ScreenTag::MainMenu, MainMenuScreenPlayer()},
     {ScreenTag::BigBoard, &gBigBoardPlayer},
     {ScreenTag::Duel, DuelScreenPlayer()},
-    {ScreenTag::Shootout, nullptr},
+    {ScreenTag::Shootout, ShootoutScreenPlayer()},
     {ScreenTag::Stampede, nullptr},
     {ScreenTag::TargetPractice, nullptr},
     {ScreenTag::Pause, PauseMenuScreenPlayer()},

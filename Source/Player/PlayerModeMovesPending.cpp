@@ -3,6 +3,4 @@
 // module that brings the real function removes its placeholder from this file.
 #include "Player/Player.h"
 
-void PlayerShootoutMove(ObjNode*) {}
 void PlayerStampedeMove(ObjNode*) {}
-void PlayerHitByEnemy(ObjNode*, ObjNode*, const OGLPoint3D*) {}

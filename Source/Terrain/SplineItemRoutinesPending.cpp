@@ -7,6 +7,5 @@
   bool name(SInt32, SplineItemType*) { return false; }
 
 PENDING_SPLINE_ITEM_ROUTINE(AddKangaCow)
-PENDING_SPLINE_ITEM_ROUTINE(AddWalkerOnSpline)
 PENDING_SPLINE_ITEM_ROUTINE(AddTremorAlienOnSpline)
 PENDING_SPLINE_ITEM_ROUTINE(AddKangaRex)

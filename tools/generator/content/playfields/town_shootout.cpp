@@ -175,11 +175,12 @@ PlayfieldData BuildTownShootout() {
   for (float z : kStops) d.MarkerAcross(path, z - kStartZ, 700);
   PlaceOutlaws(d);
   // The Walker's loop in the plaza, in front of the church.
-  const int loop = d.Spline({{kStreetX, 12900},
-                             {kStreetX + 800, 13300},
-                             {kStreetX + 600, 14000},
-                             {kStreetX - 600, 14000},
-                             {kStreetX - 800, 13300}},
+  // Near enough to the last stop (700 to 1800 units) for the hero's shots to find it as it walks.
+  const int loop = d.Spline({{kStreetX, 12500},
+                             {kStreetX + 800, 12900},
+                             {kStreetX + 600, 13600},
+                             {kStreetX - 600, 13600},
+                             {kStreetX - 800, 12900}},
                             true);
   d.SplineItem(loop, 0.1f, kSplineWalker, kWalkerStop);
   DressStreet(d);
