@@ -12,6 +12,7 @@
 #include "Game/GameFlow.h"
 #include "Play/DuelPlayer.h"
 #include "Play/MenuPlayers.h"
+#include "Play/StampedePlayer.h"
 #include "Screens/HighScores.h"
 #include "Screens/Screens.h"
 #include "System/SpriteNames.h"
@@ -120,7 +121,7 @@ const DefaultPlayerRow kDefaultPlayers[] = {
     {ScreenTag::BigBoard, &gBigBoardPlayer},
     {ScreenTag::Duel, DuelScreenPlayer()},
     {ScreenTag::Shootout, nullptr},
-    {ScreenTag::Stampede, nullptr},
+    {ScreenTag::Stampede, StampedeScreenPlayer()},
     {ScreenTag::TargetPractice, nullptr},
     {ScreenTag::Pause, PauseMenuScreenPlayer()},
     {ScreenTag::HighScores, &gHighScorePlayer},

@@ -4,5 +4,4 @@
 #include "Player/Player.h"
 
 void PlayerShootoutMove(ObjNode*) {}
-void PlayerStampedeMove(ObjNode*) {}
 void PlayerHitByEnemy(ObjNode*, ObjNode*, const OGLPoint3D*) {}

@@ -6,7 +6,5 @@
 #define PENDING_SPLINE_ITEM_ROUTINE(name) \
   bool name(SInt32, SplineItemType*) { return false; }
 
-PENDING_SPLINE_ITEM_ROUTINE(AddKangaCow)
 PENDING_SPLINE_ITEM_ROUTINE(AddWalkerOnSpline)
 PENDING_SPLINE_ITEM_ROUTINE(AddTremorAlienOnSpline)
-PENDING_SPLINE_ITEM_ROUTINE(AddKangaRex)
