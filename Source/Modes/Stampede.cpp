@@ -44,7 +44,7 @@ constexpr float kTripUpSpeed = 1100;
 constexpr float kTripLift = 20;
 constexpr float kGroundedDeltaY = -200;  // keeps him pressed onto the ground
 constexpr float kMinRunAnimSpeed = 450, kRunAnimSpeedPerUnit = 0.0016f;
-constexpr float kMessageSeconds = 18;     // the start message's counter, run down at 2.5 per second
+constexpr float kMessageSeconds = 18;  // the start message's counter, run down at 2.5 per second
 constexpr float kMessageCountdown = 2.5f;
 constexpr uint16_t kMessageSlot = 3099;
 
@@ -99,7 +99,8 @@ void MoveStampedeForFade() {
 }
 
 const ModeLoopType kStampedeLoop = {
-    ScreenTag::Stampede, InitStampede, UpdateStampede, MoveStampedeForFade, DoPauseMenu, true, CleanupStampede,
+    ScreenTag::Stampede, InitStampede, UpdateStampede,  MoveStampedeForFade,
+    DoPauseMenu,         true,         CleanupStampede,
 };
 
 }  // namespace
@@ -314,7 +315,8 @@ void PlayerStampedeCollision(ObjNode* hero, bool useModelBottom) {
 
   int patch = 0;
   float waterY = 0;
-  if (gMoveDelta.y <= 0 && IsObjectInWater(hero, gMoveCoord.x, gMoveCoord.y + bottomOff, gMoveCoord.z, &patch) &&
+  if (gMoveDelta.y <= 0 &&
+      IsObjectInWater(hero, gMoveCoord.x, gMoveCoord.y + bottomOff, gMoveCoord.z, &patch) &&
       GetWaterY(gMoveCoord.x, gMoveCoord.z, &waterY)) {
     gMoveDelta.y = 0;
     gMoveCoord.y = waterY;

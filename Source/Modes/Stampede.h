@@ -21,7 +21,7 @@
 struct ObjNode;
 
 constexpr float STAMPEDE_GRAVITY = 4500;
-constexpr float STAMPEDE_BASE_MAX_SPEED = 850;    // the hero's top speed without a pepper
+constexpr float STAMPEDE_BASE_MAX_SPEED = 850;     // the hero's top speed without a pepper
 constexpr float STAMPEDE_PEPPER_MAX_SPEED = 1600;  // a pepper's top speed, decaying back to the base
 constexpr float STAMPEDE_SPEED_DECAY = 120;        // top speed lost per second above the base
 constexpr float STAMPEDE_ACCELERATION = 1000;      // speed gained per second while running

@@ -11,11 +11,11 @@
 #include "Objects/ObjectDraw.h"
 #include "Objects/Objects.h"
 #include "Player/Player.h"
+#include "Skeleton/Skeleton.h"
 #include "System/FrameTiming.h"
 #include "System/GameSound.h"
 #include "System/ModelIndices.h"
 #include "System/Random.h"
-#include "Skeleton/Skeleton.h"
 #include "System/SkeletonIndices.h"
 #include "System/SpriteNames.h"
 #include "Terrain/ItemAddRoutines.h"
@@ -40,14 +40,16 @@ constexpr float kPepperSpin = 6;
 struct AnimalKind {
   int skeletonType;
   ObjMoveFunc move;
-  float speed;            // spline points per second
+  float speed;                // spline points per second
   float mooPause, mooRandom;  // seconds to the next moo: pause + random x mooRandom
-  uint32_t mooRate;       // the moo's pitch before the random drop
+  uint32_t mooRate;           // the moo's pitch before the random drop
   float mooVolume;
 };
 
-const AnimalKind kKangaCow = {SKELETON_TYPE_KANGACOW, KangaCowMove, STAMPEDE_KANGACOW_SPEED, 2, 3, 0x10000, 1};
-const AnimalKind kKangaRex = {SKELETON_TYPE_KANGAREX, KangaRexMove, STAMPEDE_KANGAREX_SPEED, 2, 4, 0xC000, 1.5f};
+const AnimalKind kKangaCow = {
+    SKELETON_TYPE_KANGACOW, KangaCowMove, STAMPEDE_KANGACOW_SPEED, 2, 3, 0x10000, 1};
+const AnimalKind kKangaRex = {
+    SKELETON_TYPE_KANGAREX, KangaRexMove, STAMPEDE_KANGAREX_SPEED, 2, 4, 0xC000, 1.5f};
 
 bool AddAnimal(const AnimalKind& kind, SInt32 splineNum, SplineItemType* item) {
   float x, z;
@@ -155,8 +157,8 @@ void MakeStampedeDust(const OGLPoint3D& where) {
 
   for (int i = 0; i < kDustPerPuff; i++) {
     const OGLVector3D delta = {30 * RandomSigned(), 20 * RandomUnit(), 30 * RandomSigned()};
-    const NewParticleDefType p = {gDustGroup,          &where, &delta, 1 + 0.2f * RandomUnit(),
-                                  RandomUnit() * kTwoPi, 4 * RandomSigned(), 1};
+    const NewParticleDefType p = {
+        gDustGroup, &where, &delta, 1 + 0.2f * RandomUnit(), RandomUnit() * kTwoPi, 4 * RandomSigned(), 1};
     if (AddParticleToGroup(p)) {
       gDustGroup = -1;  // full: the next puff starts a new group
       break;

@@ -75,7 +75,8 @@ class StampedePlayer : public ScreenPlayer {
         if (!AnimalIntercept(hero, &aim)) return;
         break;
       case StampedePlan::Strategy::StayBehind:
-        aim = {start_.x + std::sin(startHeading_) * kBackOff, 0, start_.z + std::cos(startHeading_) * kBackOff};
+        aim = {start_.x + std::sin(startHeading_) * kBackOff, 0,
+               start_.z + std::cos(startHeading_) * kBackOff};
         break;
     }
     Steer(player, hero, aim);

@@ -6,9 +6,9 @@ class ScreenPlayer;
 
 struct StampedePlan {
   enum class Strategy {
-    Win,          // follows the course's centre line and jumps what lies on it
-    Trampled,     // runs into the nearest animal
-    StayBehind,   // turns round and runs into the wall behind the start until an animal finishes
+    Win,         // follows the course's centre line and jumps what lies on it
+    Trampled,    // runs into the nearest animal
+    StayBehind,  // turns round and runs into the wall behind the start until an animal finishes
   };
   Strategy strategy = Strategy::Win;
 };

@@ -7,10 +7,12 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "3D/Camera/Camera.h"
 #include "3D/Camera/StampedeCamera.h"
 #include "3D/OGLMath.h"
 #include "Game/GameFlow.h"
@@ -34,9 +36,7 @@
 
 namespace {
 
-int HeroAnim() {
-  return gPlayerObj && gPlayerObj->Skeleton ? gPlayerObj->Skeleton->AnimNum : -1;
-}
+int HeroAnim() { return gPlayerObj && gPlayerObj->Skeleton ? gPlayerObj->Skeleton->AnimNum : -1; }
 
 // How far along the start heading the hero is from where he started.
 float AlongStart(const OGLPoint3D& start, float heading, const OGLPoint3D& p) {
@@ -187,13 +187,13 @@ TEST_P(StampedeThroughStageLoop, OutcomeAndBookkeeping) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StampedeThroughStageLoop,
-    ::testing::Values(
-        StageCase{"TownWon", 3, StampedePlan::Strategy::Win, "won", 0, true, 25},
-        StageCase{"SwampWon", 9, StampedePlan::Strategy::Win, "won", 0, true, 25},
-        // A life and the attempt's points gone.
-        StageCase{"TownTrampled", 3, StampedePlan::Strategy::Trampled, "lost", 1, false, 25},
-        // Nothing lost, nothing won: the stage can be played again.
-        StageCase{"TownUnwonBehindTheStart", 3, StampedePlan::Strategy::StayBehind, "unwon", 0, false, 30}),
+    ::testing::Values(StageCase{"TownWon", 3, StampedePlan::Strategy::Win, "won", 0, true, 25},
+                      StageCase{"SwampWon", 9, StampedePlan::Strategy::Win, "won", 0, true, 25},
+                      // A life and the attempt's points gone.
+                      StageCase{"TownTrampled", 3, StampedePlan::Strategy::Trampled, "lost", 1, false, 25},
+                      // Nothing lost, nothing won: the stage can be played again.
+                      StageCase{"TownUnwonBehindTheStart", 3, StampedePlan::Strategy::StayBehind, "unwon", 0,
+                                false, 30}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The hero's moves, set up on the town course
@@ -236,18 +236,44 @@ class StampedeMoves : public StampedeRun {
     RebuildObjectMatrix(hero);
     UpdateBoxFromNode(hero);
     SaveOldBoxes(hero);
-    DoPlayerTerrainUpdate(x, z);
+    PlaceCameraAhead(hero->Coord);
   }
 
-  // The obstacle nearest to the start, ahead of it (the crate on the lane).
+  // The camera rig where it would be with the hero at `hero`: the lead's worth of points past the point
+  // of its spline nearest to him; the ground around it active.
+  static void PlaceCameraAhead(const OGLPoint3D& hero) {
+    for (ObjNode* rig = gObjectList; rig; rig = rig->NextNode) {
+      if (rig->MoveFunc != MoveStampedeCamera) continue;
+      const SplineDefType& spline = (*gSplineList)[rig->SplineIndex];
+      const SplinePointType* p = *spline.pointList;
+      int nearest = 0;
+      float best = 1e30f;
+      for (int i = 0; i < spline.numPoints; i++) {
+        const float d = std::hypot(p[i].x - hero.x, p[i].z - hero.z);
+        if (d < best) {
+          best = d;
+          nearest = i;
+        }
+      }
+      const int at = std::min(spline.numPoints - 1, nearest + int(STAMPEDE_CAMERA_LEAD));
+      rig->SplinePos = (at + 0.5) / spline.numPoints;
+      MoveStampedeCamera(rig);
+      DoPlayerTerrainUpdate(gCameraFrom.x, gCameraFrom.z);
+    }
+  }
+
+  // The nearest obstacle ahead of the start on his lane (the crate there).
   static ObjNode* FirstObstacle() {
+    const ObjNode* hero = gPlayerObj;
+    const float dirX = -std::sin(hero->Rot.y), dirZ = -std::cos(hero->Rot.y);
     ObjNode* best = nullptr;
-    float bestDistance = 1e30f;
+    float bestAlong = 1e30f;
     for (ObjNode* obj = gObjectList; obj; obj = obj->NextNode) {
       if (!(obj->CType & CTYPE_SCENERY) || obj->Slot >= SLOT_PASSIVE || obj->NumBoxes == 0) continue;
-      const float d = gl_test::Distance(obj->Coord, gPlayerObj->Coord);
-      if (d < bestDistance) {
-        bestDistance = d;
+      const float rx = obj->Coord.x - hero->Coord.x, rz = obj->Coord.z - hero->Coord.z;
+      const float along = rx * dirX + rz * dirZ, lateral = rx * -dirZ + rz * dirX;
+      if (along > 0 && std::fabs(lateral) < 150 && along < bestAlong) {
+        bestAlong = along;
         best = obj;
       }
     }
@@ -308,7 +334,9 @@ TEST_F(StampedeMoves, ObstaclesTripHimAtSpeedUnlessHeJumps) {
       if (HeroAnim() == VARKO_ANIM_RUN && along > half + 18) landedBeyond = true;
     }
     EXPECT_EQ(tripped, c.trips);
-    if (c.jump) EXPECT_TRUE(landedBeyond) << "he should be running again past the obstacle";
+    if (c.jump) {
+      EXPECT_TRUE(landedBeyond) << "he should be running again past the obstacle";
+    }
     CleanupStampede();
     started = false;
   }
@@ -319,11 +347,13 @@ TEST_F(StampedeMoves, APepperRaisesTheTopSpeedWhichDecaysBack) {
   ObjNode* pepper = NearestPepper(gPlayerObj->Coord);
   if (!pepper) {
     // Peppers lie further down the course than the start's active area: bring the ground there.
-    Running(gPlayerObj->Coord.x, gPlayerObj->Coord.z + 3000, gPlayerObj->Coord.x, gPlayerObj->Coord.z + 4000, 0);
+    Running(gPlayerObj->Coord.x, gPlayerObj->Coord.z + 3000, gPlayerObj->Coord.x, gPlayerObj->Coord.z + 4000,
+            0);
     pepper = NearestPepper(gPlayerObj->Coord);
   }
   ASSERT_NE(pepper, nullptr);
   const OGLPoint3D at = pepper->Coord;
+  DeleteAllSplineObjects();  // no herd: nothing ends the stage while the boost runs down
   Running(at.x, at.z - 100, at.x, at.z, 850);
 
   int picked = -1;
@@ -332,10 +362,10 @@ TEST_F(StampedeMoves, APepperRaisesTheTopSpeedWhichDecaysBack) {
   } const samples[] = {{1, 1600 - 120 * 1}, {3, 1600 - 120 * 3}, {6.5f, 850}};
   size_t next = 0;
   for (int f = 1; f <= 8 * 60 && Frame(); f++) {
-    if (picked < 0 && gPlayerMaxSpeed > 1500) {
-      picked = f;
-      EXPECT_EQ(NearestPepper(at) == nullptr || gl_test::Distance(NearestPepper(at)->Coord, at) > 1, true)
-          << "the pepper goes once picked";
+    if (picked < 0 && gPlayerMaxSpeed > 1500) picked = f;
+    if (picked > 0 && f == picked + 1) {
+      const ObjNode* left = NearestPepper(at);
+      EXPECT_TRUE(!left || gl_test::Distance(left->Coord, at) > 1) << "the pepper goes once picked";
     }
     if (picked > 0 && next < std::size(samples) && f - picked == int(samples[next].seconds * 60)) {
       EXPECT_NEAR(gPlayerMaxSpeed, samples[next].maxSpeed, 4) << samples[next].seconds << " s after";
@@ -374,7 +404,12 @@ TEST_F(StampedeMoves, ATrampleJustAfterTheWinCostsTheStageButKeepsTheWonBit) {
   }
   ASSERT_NE(animal, nullptr) << "no animal runs across the finish line";
   const SplinePointType* p = *(*gSplineList)[animal->SplineIndex].pointList;
+  // Moved there with its last place too, so this is not a crossing of its own.
   animal->SplinePos = (crossing + 200 + 0.5) / numPoints;
+  GetObjectCoordOnSpline(animal, &animal->Coord.x, &animal->Coord.z);
+  animal->OldCoord = animal->Coord;
+  UpdateBoxFromNode(animal);
+  SaveOldBoxes(animal);
   const SplinePointType& from = p[crossing - 30];
   const SplinePointType& toward = p[crossing + 100];
   Running(from.x, from.z, toward.x, toward.z, 850);
