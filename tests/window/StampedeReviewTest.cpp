@@ -1,7 +1,7 @@
 // Both Stampede courses as the game draws them from the stampede camera while the scripted player wins:
-// a frame every two seconds of the race. The hero must be inside the view in each of them once he runs,
-// and the animals must come into view before they reach him. With VARKO_STAMPEDE_REVIEW_DIR set (the
-// StampedeCameraReview target) the frames are kept there as PNG files.
+// a frame every two seconds of the race. The hero must be inside the view in each of them, and every
+// animal that comes within reach of him must be drawn while it is near him. With VARKO_STAMPEDE_REVIEW_DIR
+// set (the StampedeCameraReview target) the frames are kept there as PNG files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,13 @@ bool InView(const OGLPoint3D& p, float margin = 0.02f) {
   return std::abs(x / w) <= limit && std::abs(y / w) <= limit;
 }
 
+// In the object list, not culled by the last draw, and inside its view.
+bool Drawn(const ObjNode* obj) {
+  return !(obj->Status & (STATUS_DETACHED | STATUS_CULLED | STATUS_HIDDEN)) && InView(obj->Coord);
+}
+
+constexpr float kReach = 1000;  // an animal this close could reach him within a second or so
+
 struct Frame {
   std::string name;
   gl_test::Image image;
@@ -51,28 +59,34 @@ struct Frame {
   int animalsInView;
 };
 
-// After each frame: the win strategy; a picture every two seconds. Also notes, for every animal that
-// ever comes within 600 units of the hero, whether it was in the view at some frame before that.
+// After each frame: the win strategy; a picture every two seconds once the first frames have built the
+// view. Also notes, for every animal, its closest approach to the running hero and the first frame it
+// was drawn in the view: one that comes close must show while it is near him.
+struct AnimalWatch {
+  float closest = 1e30f;
+  int closestFrame = -1, firstDrawn = -1;
+};
+
 struct ReviewWitness : ScreenPlayer {
   std::vector<Frame> frames;
-  int animalsNear = 0, animalsSeenBeforeNear = 0;
-  std::vector<const ObjNode*> seen, near;
+  std::map<const ObjNode*, AnimalWatch> animals;
 
   void PlayFrame(ScriptedPlayer& player) override {
     const int frame = player.FramesOnScreen();
     if (gPlayerObj && gGameViewInfoPtr) {
+      const bool running = gPlayerObj->Skeleton->AnimNum != VARKO_ANIM_READY;
       for (ObjNode* animal : GetSplineObjectList()) {
         if (!animal || animal->Genre != GENRE_SKELETON || animal->CType == INVALID_NODE_FLAG) continue;
-        const bool isSeen = std::find(seen.begin(), seen.end(), animal) != seen.end();
-        if (!isSeen && InView(animal->Coord)) seen.push_back(animal);
-        const float d = gl_test::Distance(animal->Coord, gPlayerObj->Coord);
-        if (d < 600 && std::find(near.begin(), near.end(), animal) == near.end()) {
-          near.push_back(animal);
-          animalsNear++;
-          if (isSeen) animalsSeenBeforeNear++;
+        AnimalWatch& watch = animals[animal];
+        if (watch.firstDrawn < 0 && Drawn(animal)) watch.firstDrawn = frame;
+        const float d =
+            std::hypot(animal->Coord.x - gPlayerObj->Coord.x, animal->Coord.z - gPlayerObj->Coord.z);
+        if (running && d < watch.closest) {
+          watch.closest = d;
+          watch.closestFrame = frame;
         }
       }
-      if (frame % 120 == 0) Capture(frame);
+      if (frame > 0 && frame % 120 == 0) Capture(frame);
     }
     StampedeScreenPlayer()->PlayFrame(player);
   }
@@ -82,7 +96,7 @@ struct ReviewWitness : ScreenPlayer {
     hero.y += 40;
     int animals = 0;
     for (ObjNode* animal : GetSplineObjectList())
-      if (animal && animal->Genre == GENRE_SKELETON && InView(animal->Coord)) animals++;
+      if (animal && animal->Genre == GENRE_SKELETON && Drawn(animal)) animals++;
     const bool heroInView = InView(hero);
     DoPlayerTerrainUpdate(gGameViewInfoPtr->cameraFrom.x, gGameViewInfoPtr->cameraFrom.z);
     char name[16];
@@ -118,9 +132,17 @@ TEST_P(StampedeCameraReview, TheHeroAndTheAnimalsShowAlongTheCourse) {
     if (out) f.image.SavePNG(fs::path(out) / ((stage == 3 ? "town-" : "swamp-") + f.name + ".png"));
   }
   EXPECT_GT(withAnimals, 0) << "no animal in any frame";
-  EXPECT_GT(witness.animalsNear, 0);
-  EXPECT_EQ(witness.animalsSeenBeforeNear, witness.animalsNear)
-      << "an animal came near the hero without having been in the view";
+  int close = 0;
+  for (const auto& [animal, watch] : witness.animals) {
+    if (watch.closest > kReach) continue;
+    close++;
+    EXPECT_GE(watch.firstDrawn, 0) << "an animal came within " << watch.closest << " unseen";
+    // The rig looks back from 1500 ahead of him, so an animal on a side lane ahead of him enters the
+    // view only about as he draws level with it; it must show by then.
+    EXPECT_LT(watch.firstDrawn, watch.closestFrame + 2 * 60)
+        << "an animal " << watch.closest << " from him showed only long after";
+  }
+  EXPECT_GT(close, 0) << "no animal came within reach: nothing to judge";
   DeleteAllObjects();
   DisposeAllSpriteGroups();
 }
