@@ -13,6 +13,7 @@
 #include "Play/DuelPlayer.h"
 #include "Play/MenuPlayers.h"
 #include "Play/ShootoutPlayer.h"
+#include "Play/StampedePlayer.h"
 #include "Screens/HighScores.h"
 #include "Screens/Screens.h"
 #include "System/SpriteNames.h"
@@ -121,7 +122,7 @@ const DefaultPlayerRow kDefaultPlayers[] = {
     {ScreenTag::BigBoard, &gBigBoardPlayer},
     {ScreenTag::Duel, DuelScreenPlayer()},
     {ScreenTag::Shootout, ShootoutScreenPlayer()},
-    {ScreenTag::Stampede, nullptr},
+    {ScreenTag::Stampede, StampedeScreenPlayer()},
     {ScreenTag::TargetPractice, nullptr},
     {ScreenTag::Pause, PauseMenuScreenPlayer()},
     {ScreenTag::HighScores, &gHighScorePlayer},

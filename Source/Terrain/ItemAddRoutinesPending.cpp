@@ -7,6 +7,5 @@
   bool name(TerrainItemEntryType*, float, float) { return false; }
 
 PENDING_ITEM_ROUTINE(AddFrogman)
-PENDING_ITEM_ROUTINE(AddPepper)
 PENDING_ITEM_ROUTINE(AddGhostSpawner)
 PENDING_ITEM_ROUTINE(AddTremorAlien)

@@ -6,6 +6,4 @@
 #define PENDING_SPLINE_ITEM_ROUTINE(name) \
   bool name(SInt32, SplineItemType*) { return false; }
 
-PENDING_SPLINE_ITEM_ROUTINE(AddKangaCow)
 PENDING_SPLINE_ITEM_ROUTINE(AddTremorAlienOnSpline)
-PENDING_SPLINE_ITEM_ROUTINE(AddKangaRex)
