@@ -12,6 +12,7 @@
 #include "Game/GameFlow.h"
 #include "Play/DuelPlayer.h"
 #include "Play/MenuPlayers.h"
+#include "Play/TargetPlayer.h"
 #include "Screens/HighScores.h"
 #include "Screens/Screens.h"
 #include "System/SpriteNames.h"
@@ -121,7 +122,7 @@ const DefaultPlayerRow kDefaultPlayers[] = {
     {ScreenTag::Duel, DuelScreenPlayer()},
     {ScreenTag::Shootout, nullptr},
     {ScreenTag::Stampede, nullptr},
-    {ScreenTag::TargetPractice, nullptr},
+    {ScreenTag::TargetPractice, TargetScreenPlayer()},
     {ScreenTag::Pause, PauseMenuScreenPlayer()},
     {ScreenTag::HighScores, &gHighScorePlayer},
     {ScreenTag::Fade, nullptr},
