@@ -18,8 +18,8 @@ struct AutoplayStageSeed {
   uint32_t seed;
 };
 constexpr AutoplayStageSeed kAutoplayStageSeeds[] = {
-    {5, 5u},
-    {11, 2u},
+    {5, 15u},
+    {11, 14u},
 };
 // The run seed autoplay uses for a warp to `stage`: its own from the table, else kAutoplaySeed.
 constexpr uint32_t AutoplaySeedForStage(int32_t stage) {
@@ -28,7 +28,7 @@ constexpr uint32_t AutoplaySeedForStage(int32_t stage) {
   return kAutoplaySeed;
 }
 // A run seed whose stage 5 throws a skull the scripted player can reach early (the losing test).
-constexpr uint32_t kTargetPracticeSkullSeed = 0u;
+constexpr uint32_t kTargetPracticeSkullSeed = 2u;
 
 // How many frames the recorder keeps following the window's size: start-up may still be settling
 // the window (full screen) during the first frames; after that the size the run uses is fixed.
