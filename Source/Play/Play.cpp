@@ -91,7 +91,7 @@ int StartRunFromCommandLine(int argc, char** argv) {
     gPlay.scripted = std::make_unique<ScriptedPlayer>();
     if (!gRunOptions.haveSeed) {
       gRunOptions.haveSeed = true;
-      gRunOptions.seed = kAutoplaySeed;
+      gRunOptions.seed = AutoplaySeedForStage(gRunOptions.warpStage);
     }
   }
 

@@ -9,6 +9,27 @@
 // seed must come with a check that autoplay still wins every stage.
 constexpr uint32_t kAutoplaySeed = 0x5EED1874u;
 
+// The Target practice throws its targets at random, and the scripted player wins only when enough
+// peppers come within reach: --autoplay --warp to one of its stages (without --seed) uses a run seed
+// known to win there at a 160 x 120 window (tools/seedsearch finds them). They must be found again
+// whenever the gallery's models, its random draws or its player change.
+struct AutoplayStageSeed {
+  int32_t stage;
+  uint32_t seed;
+};
+constexpr AutoplayStageSeed kAutoplayStageSeeds[] = {
+    {5, 15u},
+    {11, 14u},
+};
+// The run seed autoplay uses for a warp to `stage`: its own from the table, else kAutoplaySeed.
+constexpr uint32_t AutoplaySeedForStage(int32_t stage) {
+  for (const AutoplayStageSeed& row : kAutoplayStageSeeds)
+    if (row.stage == stage) return row.seed;
+  return kAutoplaySeed;
+}
+// A run seed whose stage 5 throws a skull the scripted player can reach early (the losing test).
+constexpr uint32_t kTargetPracticeSkullSeed = 2u;
+
 // How many frames the recorder keeps following the window's size: start-up may still be settling
 // the window (full screen) during the first frames; after that the size the run uses is fixed.
 constexpr int kWindowSettleFrames = 30;

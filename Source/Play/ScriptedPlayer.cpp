@@ -14,6 +14,7 @@
 #include "Play/MenuPlayers.h"
 #include "Play/ShootoutPlayer.h"
 #include "Play/StampedePlayer.h"
+#include "Play/TargetPlayer.h"
 #include "Screens/HighScores.h"
 #include "Screens/Screens.h"
 #include "System/SpriteNames.h"
@@ -123,7 +124,7 @@ const DefaultPlayerRow kDefaultPlayers[] = {
     {ScreenTag::Duel, DuelScreenPlayer()},
     {ScreenTag::Shootout, ShootoutScreenPlayer()},
     {ScreenTag::Stampede, StampedeScreenPlayer()},
-    {ScreenTag::TargetPractice, nullptr},
+    {ScreenTag::TargetPractice, TargetScreenPlayer()},
     {ScreenTag::Pause, PauseMenuScreenPlayer()},
     {ScreenTag::HighScores, &gHighScorePlayer},
     {ScreenTag::Fade, nullptr},

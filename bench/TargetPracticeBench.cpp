@@ -1,0 +1,112 @@
+// The Target practice drawn at 640 x 480. BM_TargetPracticeFrameCompare holds one moment of stage 5 (the
+// arena and a dozen targets of every kind in the air, a second after their launch) and alternates the
+// game's frame (OGL_DrawScene of the stage: arena, targets, infobar and crosshair) with a plain GL loop
+// over the same arena and target meshes in world space and the same skinned bodies. The plain loop
+// leaves out the infobar, the fog and the per-object render states, so it is the faster of the two by
+// their cost.
+//
+// Run under a display: xvfb-run -a -s "-screen 0 1024x768x24" build/bench/Benchmarks
+// --benchmark_filter=TargetPractice
+#include <SDL.h>
+#include <SDL_opengl.h>
+#include <benchmark/benchmark.h>
+
+#include "3D/OGL_Support/OGL_Support.h"
+#include "BenchSupport.h"
+#include "Boot/Boot.h"
+#include "Game/GameFlow.h"
+#include "Modes/TargetPractice.h"
+#include "Objects/ObjectDraw.h"
+#include "Objects/Objects.h"
+#include "Play/Play.h"
+#include "Skeleton/Skeleton.h"
+#include "System/FrameTiming.h"
+#include "System/Prefs.h"
+#include "System/Random.h"
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480;
+
+bool StartGalleryServices() {
+  if (!EnsureBenchGLContext()) return false;
+  SDL_SetWindowSize(gWindow, kWidth, kHeight);
+  gWindowWidth = kWidth;
+  gWindowHeight = kHeight;
+  OGL_SetFrameLimiter(false);
+  static bool started = false;
+  if (started) return true;
+  StartBenchManagers();
+  SetDefaultPrefs();
+  const char* args[] = {"VarkoDustmere", "--autoplay", "--unpaced", "--seed", "7"};
+  if (StartRunFromCommandLine(5, const_cast<char**>(args)) != -1) return false;
+  started = true;
+  return true;
+}
+
+void DrawPlainMesh(const MOVertexArrayData& d, GLuint* bound) {
+  if (d.numTriangles <= 0 || !d.points) return;
+  const GLuint texture =
+      d.numMaterials > 0 && d.materials[0] ? d.materials[0]->data.material.textureName[0] : 0;
+  if (texture != *bound) glBindTexture(GL_TEXTURE_2D, *bound = texture);
+  glVertexPointer(3, GL_FLOAT, 0, d.points);
+  if (d.normals)
+    glEnableClientState(GL_NORMAL_ARRAY);
+  else
+    glDisableClientState(GL_NORMAL_ARRAY);
+  glNormalPointer(GL_FLOAT, 0, d.normals);
+  if (d.uvs[0])
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  else
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glTexCoordPointer(2, GL_FLOAT, 0, d.uvs[0]);
+  glDrawElements(GL_TRIANGLES, d.numTriangles * 3, GL_UNSIGNED_INT, d.triangles);
+}
+
+// The display-group objects' world-space meshes (made once, the scene does not move) and every
+// skeleton's skinned meshes.
+void PlainGalleryFrame() {
+  BeginPlainGLFrame(kWidth, kHeight);
+  GLuint bound = 0;
+  for (ObjNode* obj = gObjectList; obj; obj = obj->NextNode) {
+    if (obj->Genre == GENRE_DISPLAY_GROUP) {
+      for (const MOVertexArrayData& mesh : obj->WorldMeshes) DrawPlainMesh(mesh, &bound);
+    } else if (obj->Genre == GENRE_SKELETON && obj->Skeleton) {
+      UpdateSkinnedGeometry(obj);
+      for (int i = 0; i < obj->Skeleton->Definition->numDecomposedTriMeshes; i++)
+        DrawPlainMesh(gSkinnedMeshes[obj->Type][i], &bound);
+    }
+  }
+  glFinish();
+  SDL_GL_SwapWindow(gWindow);
+}
+
+void GameGalleryFrame() { OGL_DrawScene(DrawStage); }
+
+void BM_TargetPracticeFrameCompare(benchmark::State& state) {
+  if (!StartGalleryServices()) return state.SkipWithError("no display or data");
+  gStageNum = 5;
+  gFrameDuration = 1.0f / 60;
+  SeedRandom(5);
+  InitTargetPractice();
+  gLaunchTimer = 1e9f;
+  const int32_t kinds[] = {TARGET_CRATE,     TARGET_TIME_BONUS, TARGET_RAPID_FIRE, TARGET_DEATHSKULL,
+                           TARGET_KANGACOW,  TARGET_SHORTY,     TARGET_AMMO,       TARGET_GLASS,
+                           TARGET_EXPLOSIVE, TARGET_PEPPER,     TARGET_KANGACOW,   TARGET_SHORTY};
+  for (int32_t kind : kinds) {
+    ObjNode* target = LaunchTarget(kind);
+    target->Coord.z = -300;  // inside the view from the first frame
+    target->Delta.z = 0;
+  }
+  for (int i = 0; i < 60; i++) {
+    MoveObjects();
+    OGL_DrawScene(DrawStage);
+  }
+  for (ObjNode* obj = gObjectList; obj; obj = obj->NextNode)
+    if (obj->Genre == GENRE_DISPLAY_GROUP) CalcWorldMeshes(obj);
+  CompareFrames(state, GameGalleryFrame, PlainGalleryFrame, "game");
+  CleanupTargetPractice();
+}
+BENCHMARK(BM_TargetPracticeFrameCompare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
+
+}  // namespace

@@ -1,0 +1,160 @@
+// SeedSearch: which run seeds the scripted gallery player wins the Target practice with.
+//
+// The gallery throws its targets at random, so whether the scripted player can shoot enough peppers
+// depends on the run seed. This tool plays the real stage with the game itself, once per candidate
+// seed (`VarkoDustmere --autoplay --warp <stage> --seed <seed> --unpaced --window <size>`, dummy audio;
+// without a DISPLAY the game draws off screen), reads the stage line each run prints and reports the
+// seeds that won and the share won.
+//
+//   SeedSearch [--game PATH] [--stages 5,11] [--first N] [--count N] [--seeds a,b,...] [--jobs N]
+//              [--window WxH]
+//
+// The window size belongs to the result: the player's cursor lands on whole window points, so a seed
+// found at one size is only known to win at that size (the tests and autoplay use 160x120).
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Options {
+  std::string game;
+  std::vector<int> stages = {5, 11};
+  std::vector<uint32_t> seeds;
+  int jobs = 1;
+  std::string window = "160x120";
+};
+
+struct Outcome {
+  uint32_t seed;
+  int stage;
+  std::string result;  // won, lost, unwon, or "none" when no stage line came
+  long frames;
+};
+
+int Usage(const char* message) {
+  std::fprintf(stderr,
+               "SeedSearch: %s\nusage: SeedSearch [--game PATH] [--stages 5,11] [--first N] [--count N] "
+               "[--seeds a,b,...] [--jobs N] [--window WxH]\n",
+               message);
+  return 2;
+}
+
+std::vector<std::string> SplitCommas(const std::string& text) {
+  std::vector<std::string> parts;
+  std::stringstream in(text);
+  for (std::string part; std::getline(in, part, ',');)
+    if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+// One run of the game; its stage line parsed.
+Outcome PlayStage(const Options& options, int stage, uint32_t seed) {
+  Outcome outcome = {seed, stage, "none", 0};
+  const std::string command = "SDL_AUDIODRIVER=dummy '" + options.game + "' --autoplay --unpaced --warp " +
+                              std::to_string(stage) + " --seed " + std::to_string(seed) + " --window " +
+                              options.window + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return outcome;
+  std::array<char, 512> line;
+  const std::string prefix = "stage " + std::to_string(stage) + " ";
+  while (std::fgets(line.data(), int(line.size()), pipe)) {
+    const std::string text(line.data());
+    if (text.rfind(prefix, 0) != 0) continue;
+    std::istringstream words(text);
+    std::string word, mode;
+    int number = 0;
+    words >> word >> number >> mode >> outcome.result;
+    while (words >> word)
+      if (word == "frames") words >> outcome.frames;
+  }
+  pclose(pipe);
+  return outcome;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  uint32_t first = 1, count = 200;
+  for (int i = 1; i < argc; i++) {
+    const std::string option = argv[i];
+    if (i + 1 >= argc) return Usage(("missing value after " + option).c_str());
+    const std::string value = argv[++i];
+    try {
+      if (option == "--game") {
+        options.game = value;
+      } else if (option == "--stages") {
+        options.stages.clear();
+        for (const std::string& s : SplitCommas(value)) options.stages.push_back(std::stoi(s));
+      } else if (option == "--first") {
+        first = uint32_t(std::stoul(value));
+      } else if (option == "--count") {
+        count = uint32_t(std::stoul(value));
+      } else if (option == "--seeds") {
+        for (const std::string& s : SplitCommas(value))
+          options.seeds.push_back(uint32_t(std::stoul(s, nullptr, 0)));
+      } else if (option == "--jobs") {
+        options.jobs = std::max(1, std::stoi(value));
+      } else if (option == "--window") {
+        options.window = value;
+      } else {
+        return Usage(("unknown option " + option).c_str());
+      }
+    } catch (const std::exception&) {
+      return Usage(("bad value for " + option + ": " + value).c_str());
+    }
+  }
+  for (int stage : options.stages)
+    if (stage != 5 && stage != 11) return Usage("the target practice is stage 5 or 11");
+  if (options.game.empty())
+    options.game =
+        (std::filesystem::absolute(argv[0]).parent_path().parent_path() / "VarkoDustmere").string();
+  if (!std::filesystem::exists(options.game)) return Usage(("no game at " + options.game).c_str());
+  if (options.seeds.empty())
+    for (uint32_t s = 0; s < count; s++) options.seeds.push_back(first + s);
+
+  // Every (stage, seed) pair is one run; the workers take them in order.
+  std::vector<std::pair<int, uint32_t>> runs;
+  for (int stage : options.stages)
+    for (uint32_t seed : options.seeds) runs.push_back({stage, seed});
+  std::vector<Outcome> outcomes(runs.size());
+  std::atomic<size_t> next{0};
+  std::mutex printLock;
+  auto worker = [&] {
+    for (size_t i; (i = next++) < runs.size();) {
+      outcomes[i] = PlayStage(options, runs[i].first, runs[i].second);
+      std::lock_guard<std::mutex> lock(printLock);
+      std::printf("seed %u stage %d %s frames %ld\n", outcomes[i].seed, outcomes[i].stage,
+                  outcomes[i].result.c_str(), outcomes[i].frames);
+      std::fflush(stdout);
+    }
+  };
+  std::vector<std::thread> workers;
+  for (int j = 0; j < options.jobs; j++) workers.emplace_back(worker);
+  for (std::thread& t : workers) t.join();
+
+  for (int stage : options.stages) {
+    int won = 0, played = 0;
+    std::string winners;
+    for (const Outcome& o : outcomes) {
+      if (o.stage != stage) continue;
+      played++;
+      if (o.result == "won") {
+        won++;
+        winners += (winners.empty() ? "" : " ") + std::to_string(o.seed);
+      }
+    }
+    std::printf("stage %d: won %d of %d seeds (%.1f %%)\n", stage, won, played,
+                played ? 100.0 * won / played : 0.0);
+    std::printf("stage %d winning seeds: %s\n", stage, winners.c_str());
+  }
+  return 0;
+}
