@@ -6,9 +6,6 @@
 #define PENDING_ITEM_ROUTINE(name) \
   bool name(TerrainItemEntryType*, float, float) { return false; }
 
-PENDING_ITEM_ROUTINE(AddFrogman)
 PENDING_ITEM_ROUTINE(AddSwappingBuilding)
 PENDING_ITEM_ROUTINE(AddShootableProp)
 PENDING_ITEM_ROUTINE(AddPepper)
-PENDING_ITEM_ROUTINE(AddGhostSpawner)
-PENDING_ITEM_ROUTINE(AddTremorAlien)
