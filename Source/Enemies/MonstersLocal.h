@@ -28,11 +28,15 @@ inline float DistanceToHero(const OGLPoint3D& from) {
   return DistanceEstimate(gPlayerCoord.x - from.x, gPlayerCoord.z - from.z);
 }
 
-// A projectile or a touch reaches the hero: the Shootout applies its Damage, and he flinches.
+// A projectile or a touch reaches the hero: his ShotFunc (the Shootout's PlayerHitByEnemy) applies its
+// Damage or lets the shield take it, and he flinches.
 inline void HitHero(ObjNode* attacker) {
   ObjNode* hero = gPlayerObj;
   if (!hero || hero->CType == INVALID_NODE_FLAG) return;
-  PlayerHitByEnemy(attacker, hero, nullptr);
+  if (hero->ShotFunc)
+    hero->ShotFunc(attacker, hero, nullptr);
+  else
+    PlayerHitByEnemy(attacker, hero, nullptr);
   if (hero->Skeleton) MorphToSkeletonAnim(hero->Skeleton, VARKO_ANIM_FLINCH, 15);
 }
 
