@@ -469,3 +469,97 @@ TEST_F(Monsters, SplineAlienWithAStopOutsideTheStopsIsRefused) {
     EXPECT_NE(message.find("tremor alien on spline 0"), std::string::npos) << message;
   }
 }
+
+// The swamp map's stops as the hero arrives at each: every enemy of the stop (and the point a ghost
+// rises to above its crypt, and the end of the spline alien's flight) lies within 60 degrees of where
+// he faces, inside the view's unfaded distance, with nothing shootable and no ground between his head
+// and it. And the whole stage needs far fewer hits than the 72 bullets he starts with.
+TEST_F(Monsters, SwampStopsShowEachEnemyAheadWithAClearLineOfFire) {
+  constexpr float kMaxAngle = float(M_PI / 3), kMaxDistance = 0.8f * 4 * 8 * 125 * 0.95f;
+  int hitsNeeded = 0;
+  for (int i = 0; i < gNumTerrainItems; i++) {
+    const TerrainItemEntryType& item = (*gTerrainItemList)[i];
+    switch (item.type) {
+      case 8:
+      case 35: hitsNeeded += 1; break;
+      case 7: hitsNeeded += 5; break;
+      case 28:
+      case 31: hitsNeeded += 3; break;
+      default: break;
+    }
+  }
+  if (SplineAlien()) hitsNeeded += 3;
+  EXPECT_LE(hitsNeeded * 3 / 2, 72 - 1) << "bullets for every hit and half as many misses, one kept back";
+
+  ASSERT_GE(gNumLineMarkers, kSwampStops);
+  for (int s = 0; s < kSwampStops; s++) {
+    SCOPED_TRACE("stop " + std::to_string(s));
+    PutHeroAtStop(s);
+    gShootoutState = SHOOTOUT_STATE_WALKING;  // shown, but nobody attacks or spawns yet
+    Frames(2);
+
+    struct Target {
+      std::string what;
+      OGLPoint3D at;
+      const ObjNode* obj;    // what the line must meet first, or nil for open air
+      const ObjNode* below;  // in open air: the one object the line may graze on its way
+    };
+    std::vector<Target> targets;
+    for (ObjNode* obj = gObjectList; obj; obj = obj->NextNode) {
+      if (obj->CType == INVALID_NODE_FLAG || obj->IntVal[0] != s) continue;
+      // The spline alien is checked where its flight ends, below.
+      if (obj->Genre == GENRE_SKELETON && obj != gPlayerObj && (obj->CType & CTYPE_HERO_SHOOTABLE) &&
+          !(obj->Status & STATUS_ON_SPLINE)) {
+        EXPECT_FALSE(obj->Status & STATUS_HIDDEN);
+        targets.push_back({"enemy of kind " + std::to_string(obj->Kind), BoxCentre(obj), obj, nullptr});
+      } else if (obj->MoveFunc == MoveGhostSpawner) {
+        targets.push_back({"crypt", BoxCentre(obj), obj, nullptr});
+        targets.push_back(
+            {"ghost over its crypt", {obj->Coord.x, obj->Coord.y + 140, obj->Coord.z}, nullptr, obj});
+      }
+    }
+    if (ObjNode* alien = SplineAlien(); alien && alien->IntVal[0] == s) {
+      const SplineDefType& flight = (*gSplineList)[alien->SplineIndex];
+      const SplinePointType& end = (*flight.pointList)[flight.numPoints - 1];
+      // It keeps its height above the ground as it flies.
+      const float above = alien->Coord.y - GetTerrainY(alien->Coord.x, alien->Coord.z);
+      const float y = GetTerrainY(end.x, end.z) + above;
+      targets.push_back({"spline alien at its flight's end", {end.x, y + 40, end.z}, nullptr, nullptr});
+    }
+    EXPECT_FALSE(targets.empty());
+
+    OGLPoint3D head;
+    FindCoordOfJoint(gPlayerObj, PLAYER_JOINT_HEAD, &head);
+    const float facing = gPlayerObj->Rot.y;
+    for (const Target& t : targets) {
+      SCOPED_TRACE(t.what);
+      const float dx = t.at.x - head.x, dz = t.at.z - head.z;
+      const float angle =
+          std::fabs(TurnAngleTowardTarget(&const_cast<float&>(facing), head.x, head.z, t.at.x, t.at.z, 0));
+      EXPECT_LE(angle, kMaxAngle) << "off to the side";
+      EXPECT_LE(std::hypot(dx, dz), kMaxDistance) << "too far";
+
+      OGLVector3D dir = {t.at.x - head.x, t.at.y - head.y, t.at.z - head.z};
+      const float length = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
+      OGLVector3D_Normalize(&dir, &dir);
+      for (int k = 1; k < 64; k++) {
+        const float f = float(k) / 64;
+        const float x = head.x + dir.x * length * f, y = head.y + dir.y * length * f,
+                    z = head.z + dir.z * length * f;
+        if (y <= GetTerrainY(x, z)) {
+          ADD_FAILURE() << "the ground hides it at " << f * 100 << " % of the way";
+          break;
+        }
+      }
+      const OGLPoint3D end = {t.at.x + dir.x * 30, t.at.y + dir.y * 30, t.at.z + dir.z * 30};
+      OGLPoint3D hitPoint{};
+      OGLVector3D hitNormal{};
+      const ObjNode* first = OGL_DoLineSegmentCollision(&head, t.obj ? &end : &t.at, &hitPoint, &hitNormal,
+                                                        CTYPE_HERO_SHOOTABLE);
+      if (first != t.obj && !(first && first == t.below))
+        ADD_FAILURE() << "the line of fire meets "
+                      << (first ? "an object of type " + std::to_string(first->Type) : std::string("nothing"))
+                      << (first ? " at slot " + std::to_string(first->Slot) : "");
+    }
+  }
+}
