@@ -7,16 +7,27 @@
 #include <filesystem>
 #include <string>
 
+#include "3D/Camera/LensFlare.h"
 #include "3D/KM3D/KM3D.h"
 #include "3D/OGLMath.h"
 #include "3D/OGL_Support/OGL_Support.h"
 #include "3D/Sprites/Sprites.h"
 #include "Boot/Boot.h"
+#include "Effects/Effects.h"
 #include "Files/Files.h"
+#include "Game/GameFlow.h"
+#include "Objects/ObjectDraw.h"
 #include "Objects/Objects.h"
+#include "Resources/Resources.h"
 #include "Skeleton/Skeleton.h"
+#include "System/FrameTiming.h"
 #include "System/GameSound.h"
 #include "System/Prefs.h"
+#include "Terrain/Fences.h"
+#include "Terrain/Splines.h"
+#include "Terrain/Terrain.h"
+#include "Terrain/TerrainItems.h"
+#include "Terrain/Water.h"
 
 bool EnsureBenchGLContext() {
   if (gGLContext) return true;
@@ -85,4 +96,67 @@ void CompareFrames(benchmark::State& state, const std::function<void()>& game,
   state.counters["plain_ms"] = plainSeconds / frames * 1000;
   state.counters[std::string(gameName) + "_ms"] = gameSeconds / frames * 1000;
   state.counters[std::string(gameName) + "/plain"] = gameSeconds / plainSeconds;
+}
+
+const StageChoice kStages[6] = {
+    {"town_duel", 0, LoadDuelArt},          {"town_shootout", 1, LoadShootoutArt},
+    {"town_stampede", 3, LoadStampedeArt},  {"swamp_duel", 6, LoadDuelArt},
+    {"swamp_shootout", 7, LoadShootoutArt}, {"swamp_stampede", 9, LoadStampedeArt},
+};
+
+bool StartStageServices() {
+  static bool servicesUp = false;
+  if (servicesUp) return true;
+  if (!EnsureBenchGLContext()) return false;
+  StartBenchManagers();
+  InitTerrainManager();
+  gAnisotropyOn = false;
+  gMaxAnisotropy = 1;
+  OGL_SetFrameLimiter(false);
+  SetFixedFrameDuration(1.0f / 60);
+  UpdateFrameTiming();
+  servicesUp = true;
+  return true;
+}
+
+LoadedStage::LoadedStage(const StageChoice& stage) {
+  SetTerrainScale(125);
+  gSuperTileActiveRange = 4;
+  OGLSetupInputType def;
+  OGL_NewViewDef(&def);
+  def.clearColor = {0.6f, 0.6f, 0.4f, 1};
+  def.useFog = true;
+  def.hither = 10;
+  def.yon = 4 * 8 * 125 * 0.95f;
+  def.fogStart = 0.4f * def.yon;
+  def.fogEnd = 1.1f * def.yon;
+  def.fov = 1.0f;
+  def.numFillLights = 2;
+  NormalizeVector(-1, -0.6f, 1, &def.fillDirection[0]);
+  NormalizeVector(1, -0.4f, -0.7f, &def.fillDirection[1]);
+  gLensFlareVector = def.fillDirection[0];
+  OGL_SetupWindow(&def);
+  SDL_GL_GetDrawableSize(gWindow, &width, &height);
+  SetDistanceFading(def.yon, true);
+  gStageNum = stage.stage;
+  stage.loadArt();
+  InitEffects();
+  InitSparkles();
+  water = PrimeTerrainWater();
+  PrimeSplines();
+  PrimeFences();
+  gPlayerCoord = gPlayerStartCoord;
+  MakeTerrainDrawObject();
+}
+
+LoadedStage::~LoadedStage() {
+  DeleteAllSplineObjects();
+  DeleteAllObjects();
+  DisposeParticleGroups();
+  DisposeTerrain();
+  FreeAllSkeletonTypes(-1);
+  DisposeAllSpriteGroups();
+  DisposeAllKM3DContainers();
+  Kesto::Resources::ResetResourceChain();
+  OGL_DisposeWindowSetup();
 }

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+struct ObjNode;
+
 // Makes a small window and the game's GL context unless one exists; false without a display.
 bool EnsureBenchGLContext();
 
@@ -22,3 +24,28 @@ void StartBenchManagers();
 // and <gameName>/plain.
 void CompareFrames(benchmark::State& state, const std::function<void()>& game,
                    const std::function<void()>& plain, const char* gameName);
+
+// A playfield of the game, its stage number and the art loader of its mode.
+struct StageChoice {
+  const char* playfield;
+  int stage;
+  void (*loadArt)();
+};
+// The six playfields: town duel, Shootout and Stampede, then the swamp's.
+extern const StageChoice kStages[6];
+
+// The game's managers over the generated Data folder, the terrain manager and a fixed frame of 1/60 s,
+// once per process; false without a display.
+bool StartStageServices();
+
+// A stage loaded as a Shootout-range mode sets it up (view, art, effects, water, splines, fences, the
+// terrain's draw object, gPlayerCoord at the start); all of it disposed when it goes.
+class LoadedStage {
+ public:
+  explicit LoadedStage(const StageChoice& stage);
+  ~LoadedStage();
+  LoadedStage(const LoadedStage&) = delete;
+  LoadedStage& operator=(const LoadedStage&) = delete;
+  ObjNode* water = nullptr;   // the water's draw object, nil without water
+  int width = 0, height = 0;  // the drawable's size
+};

@@ -23,7 +23,6 @@ namespace {
 const std::filesystem::path kGlobalModels =
     std::filesystem::path(VARKO_BENCH_DATA_DIR) / "models/global.km3d";
 
-
 void BM_Km3dImportGlobal(benchmark::State& state) {
   if (!EnsureBenchGLContext()) {
     state.SkipWithError("no GL context (run under a display)");

@@ -23,9 +23,9 @@
 
 #include "3D/KM3D/KM3D.h"
 #include "3D/MetaObjects/MetaObjects.h"
-#include "BenchSupport.h"
 #include "3D/OGLMath.h"
 #include "3D/OGL_Support/OGL_Support.h"
+#include "BenchSupport.h"
 #include "Boot/Boot.h"
 #include "Objects/ObjectDraw.h"
 #include "Objects/Objects.h"

@@ -47,42 +47,8 @@ int StopOf(const TerrainItemEntryType& item) {
 }
 
 void BM_PickingScreenPointAtShootoutStop(benchmark::State& state) {
-  if (!EnsureBenchGLContext()) {
-    state.SkipWithError("no display");
-    return;
-  }
-  gDataSpec = HostPathToFSSpec(std::filesystem::path(VARKO_BENCH_DATA_DIR) / "Skeletons");
-  ResetObjectList();
-  InitKM3DManager();
-  InitSpriteManager();
-  InitSkeletonManager();
-  static bool soundUp = false;  // the channels live for the whole process
-  if (!soundUp) {
-    InitSoundTools();
-    LoadSoundBank();
-    soundUp = true;
-  }
-  InitTerrainManager();
-  gAnisotropyOn = false;
-  gMaxAnisotropy = 1;
-  SetFixedFrameDuration(1.0f / 60);
-  UpdateFrameTiming();
-
-  SetTerrainScale(125);
-  gSuperTileActiveRange = 4;
-  OGLSetupInputType def;
-  OGL_NewViewDef(&def);
-  def.hither = 10;
-  def.yon = 4 * 8 * 125 * 0.95f;
-  def.fov = 1.0f;
-  OGL_SetupWindow(&def);
-  gStageNum = 1;  // town_shootout
-  LoadShootoutArt();
-  InitEffects();
-  InitSparkles();
-  PrimeTerrainWater();
-  PrimeSplines();
-  PrimeFences();
+  if (!StartStageServices()) return state.SkipWithError("no display");
+  LoadedStage loaded(kStages[1]);  // town_shootout
 
   // From the middle of stop 0's marker toward the middle of its enemies.
   const LineMarkerDefType& marker = gLineMarkerList[0];
@@ -97,8 +63,7 @@ void BM_PickingScreenPointAtShootoutStop(benchmark::State& state) {
     enemies++;
   }
   if (gNumLineMarkers < 1 || enemies == 0) {
-    state.SkipWithError("town_shootout has no stop 0");
-    return;
+    return state.SkipWithError("town_shootout has no stop 0");
   }
   toX /= float(enemies);
   toZ /= float(enemies);
@@ -116,7 +81,9 @@ void BM_PickingScreenPointAtShootoutStop(benchmark::State& state) {
   // The matrices a frame's set-up makes for this camera, without drawing one.
   int x = 0, y = 0, width = 1, height = 1;
   OGL_GetCurrentViewport(&x, &y, &width, &height);
-  OGLMatrix4x4_SetPerspective(&gProjectionMatrix, def.fov, float(width) / float(height), def.hither, def.yon);
+  const OGLSetupOutputType* view = gGameViewInfoPtr;
+  OGLMatrix4x4_SetPerspective(&gProjectionMatrix, view->fov, float(width) / float(height), view->hither,
+                              view->yon);
   const OGLVector3D up = {0, 1, 0};
   OGLMatrix4x4_SetCameraLookAt(&gViewMatrix, &gGameViewInfoPtr->cameraFrom, &gGameViewInfoPtr->cameraTo, &up);
 
@@ -153,16 +120,6 @@ void BM_PickingScreenPointAtShootoutStop(benchmark::State& state) {
   state.counters["inSphere"] = inSphere;
   state.counters["skeletons"] = skeletons;
   state.counters["hit"] = hit ? 1 : 0;
-
-  DeleteAllSplineObjects();
-  DeleteAllObjects();
-  DisposeParticleGroups();
-  DisposeTerrain();
-  FreeAllSkeletonTypes(-1);
-  DisposeAllSpriteGroups();
-  DisposeAllKM3DContainers();
-  Kesto::Resources::ResetResourceChain();
-  OGL_DisposeWindowSetup();
 }
 BENCHMARK(BM_PickingScreenPointAtShootoutStop)->Unit(benchmark::kMicrosecond);
 

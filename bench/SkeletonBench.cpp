@@ -21,7 +21,6 @@
 
 namespace {
 
-
 void BM_SkeletonAnimateAndSkin20(benchmark::State& state) {
   if (!EnsureBenchGLContext()) {
     state.SkipWithError("no GL context (run under a display)");

@@ -43,82 +43,7 @@
 
 namespace {
 
-struct StageChoice {
-  const char* playfield;
-  int stage;
-  void (*loadArt)();
-};
-const StageChoice kStages[] = {
-    {"town_duel", 0, LoadDuelArt},          {"town_shootout", 1, LoadShootoutArt},
-    {"town_stampede", 3, LoadStampedeArt},  {"swamp_duel", 6, LoadDuelArt},
-    {"swamp_shootout", 7, LoadShootoutArt}, {"swamp_stampede", 9, LoadStampedeArt},
-};
-
-bool gServicesUp = false;
 int gWidth = 0, gHeight = 0;
-
-// The game's managers over the generated Data folder, once per process.
-bool StartServices() {
-  if (gServicesUp) return true;
-  if (!EnsureBenchGLContext()) return false;
-  StartBenchManagers();
-  InitTerrainManager();
-  gAnisotropyOn = false;
-  gMaxAnisotropy = 1;
-  OGL_SetFrameLimiter(false);
-  SetFixedFrameDuration(1.0f / 60);
-  UpdateFrameTiming();
-  gServicesUp = true;
-  return true;
-}
-
-// A stage loaded as a Shootout-range mode sets it up, its view made; disposed when it goes.
-class LoadedStage {
- public:
-  explicit LoadedStage(const StageChoice& stage) {
-    SetTerrainScale(125);
-    gSuperTileActiveRange = 4;
-    OGLSetupInputType def;
-    OGL_NewViewDef(&def);
-    def.clearColor = {0.6f, 0.6f, 0.4f, 1};
-    def.useFog = true;
-    def.hither = 10;
-    def.yon = 4 * 8 * 125 * 0.95f;
-    def.fogStart = 0.4f * def.yon;
-    def.fogEnd = 1.1f * def.yon;
-    def.fov = 1.0f;
-    def.numFillLights = 2;
-    NormalizeVector(-1, -0.6f, 1, &def.fillDirection[0]);
-    NormalizeVector(1, -0.4f, -0.7f, &def.fillDirection[1]);
-    gLensFlareVector = def.fillDirection[0];
-    OGL_SetupWindow(&def);
-    SDL_GL_GetDrawableSize(gWindow, &gWidth, &gHeight);
-    SetDistanceFading(def.yon, true);
-    gStageNum = stage.stage;
-    stage.loadArt();
-    InitEffects();
-    InitSparkles();
-    water = PrimeTerrainWater();
-    PrimeSplines();
-    PrimeFences();
-    gPlayerCoord = gPlayerStartCoord;
-    MakeTerrainDrawObject();
-  }
-  ~LoadedStage() {
-    DeleteAllSplineObjects();
-    DeleteAllObjects();
-    DisposeParticleGroups();
-    DisposeTerrain();
-    FreeAllSkeletonTypes(-1);
-    DisposeAllSpriteGroups();
-    DisposeAllKM3DContainers();
-    Kesto::Resources::ResetResourceChain();
-    OGL_DisposeWindowSetup();
-  }
-  LoadedStage(const LoadedStage&) = delete;
-  LoadedStage& operator=(const LoadedStage&) = delete;
-  ObjNode* water = nullptr;
-};
 
 // The playfield with the most terrain items.
 const StageChoice& DensestStage() {
@@ -186,10 +111,11 @@ double ThreadSeconds() {
 // super-tiles, which the draw pass does, is done here instead. worst_frame_us is the slowest frame's
 // CPU time.
 void BM_WorldWalk(benchmark::State& state) {
-  if (!StartServices()) return state.SkipWithError("no window");
+  if (!StartStageServices()) return state.SkipWithError("no window");
   const StageChoice& stage = DensestStage();
   state.SetLabel(stage.playfield);
   LoadedStage loaded(stage);
+  gWidth = loaded.width, gHeight = loaded.height;
 
   ObjectDefType def = {};
   def.genre = GENRE_NONE;
@@ -241,8 +167,9 @@ GLuint TextureOf(MetaObject* material) { return material->data.material.textureN
 // object's draw function, against the same meshes drawn with plain GL (each patch's first layer,
 // blended as the game blends it).
 void BM_WaterDrawCompare(benchmark::State& state) {
-  if (!StartServices()) return state.SkipWithError("no window");
+  if (!StartStageServices()) return state.SkipWithError("no window");
   LoadedStage loaded(kStages[3]);
+  gWidth = loaded.width, gHeight = loaded.height;
   if (gNumWaterPatches == 0 || !loaded.water) return state.SkipWithError("no water");
   const OGLBoundingBox& box = *GetWaterBox(0);
   const OGLPoint3D to = {(box.minX + box.maxX) / 2, box.maxY, (box.minZ + box.maxZ) / 2};
@@ -288,7 +215,7 @@ BENCHMARK(BM_WaterDrawCompare)->Unit(benchmark::kMillisecond)->UseRealTime()->Mi
 // The duel's lens flare with the camera 10 degrees off the sun, over an empty sky: DrawLensFlare
 // against the same six additive quads (and the same depth read at the sun's pixel) in plain GL.
 void BM_LensFlareDrawCompare(benchmark::State& state) {
-  if (!StartServices()) return state.SkipWithError("no window");
+  if (!StartStageServices()) return state.SkipWithError("no window");
   OGLSetupInputType def;
   OGL_NewViewDef(&def);
   def.useFog = false;

@@ -4,6 +4,7 @@
 #include "3D/Picking.h"
 
 #include <cmath>
+#include <utility>
 
 #include "3D/OGLMath.h"
 #include "3D/OGL_Support/OGL_Support.h"
@@ -28,21 +29,102 @@ struct TriangleHit {
   OGLVector3D normal{};
 };
 
-// Calls visit(a, b, c, cachedPlane) for every world-space triangle of a display group or skeleton object;
-// cachedPlane is the display group's stored plane, nil for skeletons (whose planes are not kept). Other
-// genres have nothing to visit.
+// The line a test follows, seen end-on: every point is projected onto the plane through `origin` at
+// right angles to `dir`, where the line is the point (0, 0). A triangle whose projection lies more than
+// kMissMargin units from that point (beyond it on one side along either axis) is missed by the line by
+// at least as much in space, and so by the exact tests below, whose crossing point is good to a few
+// thousandths of a unit at the playfields' coordinates. Only the few triangles near the line go on to
+// the exact test, and the results are those of the exact test alone.
+//
+// A triangle nearly parallel to the line (within about half a degree) is always left to the exact test:
+// its crossing point is then too uncertain for the bound to hold.
+constexpr float kMissMargin = 0.5f;
+constexpr float kNearlyParallel = 0.01f;  // |unit normal . dir| below this
+
+// Where each point of the mesh being walked projects, as four bits: beyond the margin on the +u, -u,
+// +v or -v side. A triangle whose three points share a bit lies clear of the line. Meshes with more
+// points are tested without the rejection.
+constexpr int kMaxProjectedPoints = 8192;
+uint8_t gOutcodes[kMaxProjectedPoints];
+
+struct PickLine {
+  OGLPoint3D origin;
+  OGLVector3D dir, u, v;  // an orthonormal frame: u and v span the plane at right angles to dir
+
+  PickLine(const OGLPoint3D& o, const OGLVector3D& d) : origin(o), dir(d) {
+    const OGLVector3D axis = std::fabs(d.x) < 0.6f ? OGLVector3D{1, 0, 0} : OGLVector3D{0, 1, 0};
+    u = {axis.y * d.z - axis.z * d.y, axis.z * d.x - axis.x * d.z, axis.x * d.y - axis.y * d.x};
+    OGLVector3D_Normalize(&u, &u);
+    v = {d.y * u.z - d.z * u.y, d.z * u.x - d.x * u.z, d.x * u.y - d.y * u.x};
+  }
+
+  // Whether the line passes farther than the margin from the box (a box marked empty is never missed).
+  bool MissesBox(const OGLBoundingBox& box) const {
+    if (box.isEmpty) return false;
+    float tMin = -1e30f, tMax = 1e30f;
+    const float o[3] = {origin.x, origin.y, origin.z}, d[3] = {dir.x, dir.y, dir.z};
+    const float lo[3] = {box.minX - kMissMargin, box.minY - kMissMargin, box.minZ - kMissMargin};
+    const float hi[3] = {box.maxX + kMissMargin, box.maxY + kMissMargin, box.maxZ + kMissMargin};
+    for (int axis = 0; axis < 3; axis++) {
+      if (std::fabs(d[axis]) < 1e-6f) {
+        if (o[axis] < lo[axis] || o[axis] > hi[axis]) return true;
+        continue;
+      }
+      float t0 = (lo[axis] - o[axis]) / d[axis], t1 = (hi[axis] - o[axis]) / d[axis];
+      if (t0 > t1) std::swap(t0, t1);
+      tMin = std::fmax(tMin, t0);
+      tMax = std::fmin(tMax, t1);
+    }
+    return tMin > tMax;
+  }
+
+  // Projects a mesh's points into gOutcodes; false when the mesh is too big to be projected.
+  bool Project(const MOVertexArrayData& mesh) const {
+    if (mesh.numPoints > kMaxProjectedPoints) return false;
+    for (int i = 0; i < mesh.numPoints; i++) {
+      const OGLPoint3D& p = mesh.points[i];
+      const float x = p.x - origin.x, y = p.y - origin.y, z = p.z - origin.z;
+      const float pu = x * u.x + y * u.y + z * u.z, pv = x * v.x + y * v.y + z * v.z;
+      gOutcodes[i] = uint8_t((pu > kMissMargin) | (pu < -kMissMargin) << 1 | (pv > kMissMargin) << 2 |
+                             (pv < -kMissMargin) << 3);
+    }
+    return true;
+  }
+
+  // Whether the projected triangle lies clear of the line and is not nearly parallel to it.
+  bool ClearlyMisses(const uint32_t* vi, const OGLPoint3D& a, const OGLPoint3D& b, const OGLPoint3D& c,
+                     const OGLPlaneEquation* cached) const {
+    if (!(gOutcodes[vi[0]] & gOutcodes[vi[1]] & gOutcodes[vi[2]])) return false;
+    if (cached) return std::fabs(Dot(cached->normal, dir)) >= kNearlyParallel;
+    const OGLVector3D e1 = {b.x - a.x, b.y - a.y, b.z - a.z}, e2 = {c.x - a.x, c.y - a.y, c.z - a.z};
+    const OGLVector3D n = {e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
+    const float d = Dot(n, dir);
+    return d * d >= kNearlyParallel * kNearlyParallel * Dot(n, n);
+  }
+};
+
+// Calls visit(a, b, c, cachedPlane) for every world-space triangle of a display group or skeleton object
+// that the line may hit; cachedPlane is the display group's stored plane, nil for skeletons (whose planes
+// are not kept). Other genres have nothing to visit.
 template <typename Visit>
-void ForEachWorldTriangle(ObjNode* obj, Visit&& visit) {
+void ForEachWorldTriangle(ObjNode* obj, const PickLine& line, Visit&& visit) {
+  auto walk = [&](const MOVertexArrayData& mesh, const OGLPlaneEquation* planes) {
+    const bool projected = line.Project(mesh);
+    for (int i = 0; i < mesh.numTriangles; i++) {
+      const uint32_t* v = mesh.triangles[i].vertexIndices;
+      const OGLPoint3D &a = mesh.points[v[0]], &b = mesh.points[v[1]], &c = mesh.points[v[2]];
+      const OGLPlaneEquation* plane = planes ? &planes[i] : nullptr;
+      if (projected && line.ClearlyMisses(v, a, b, c, plane)) continue;
+      visit(a, b, c, plane);
+    }
+  };
   if (obj->Genre == GENRE_DISPLAY_GROUP) {
     if (!obj->WorldPointsValid) CalcWorldMeshes(obj);
     for (int m = 0; m < MAX_OBJECTS_IN_GROUP; m++) {
       const MOVertexArrayData& mesh = obj->WorldMeshes[m];
       const OGLPlaneEquation* planes = obj->WorldPlanes[m];
-      if (!mesh.points || !planes) continue;
-      for (int i = 0; i < mesh.numTriangles; i++) {
-        const uint32_t* v = mesh.triangles[i].vertexIndices;
-        visit(mesh.points[v[0]], mesh.points[v[1]], mesh.points[v[2]], &planes[i]);
-      }
+      if (!mesh.points || !planes || line.MissesBox(mesh.bBox)) continue;
+      walk(mesh, planes);
     }
   } else if (obj->Genre == GENRE_SKELETON) {
     const int type = obj->Type;
@@ -50,13 +132,20 @@ void ForEachWorldTriangle(ObjNode* obj, Visit&& visit) {
     const int numMeshes = gNumSkinnedMeshes[type];
     if (numMeshes <= 0 || !gSkinnedMeshes[type]) return;
     UpdateSkinnedGeometry(obj);
+    // The skinning has just bounded the posed points (LocalBBox, relative to Coord).
+    const OGLBoundingBox& local = obj->LocalBBox;
+    const OGLBoundingBox posed = {local.minX + obj->Coord.x,
+                                  local.minY + obj->Coord.y,
+                                  local.minZ + obj->Coord.z,
+                                  local.maxX + obj->Coord.x,
+                                  local.maxY + obj->Coord.y,
+                                  local.maxZ + obj->Coord.z,
+                                  local.isEmpty};
+    if (line.MissesBox(posed)) return;
     for (int m = 0; m < numMeshes; m++) {
       const MOVertexArrayData& mesh = gSkinnedMeshes[type][m];
       if (!mesh.points) continue;
-      for (int i = 0; i < mesh.numTriangles; i++) {
-        const uint32_t* v = mesh.triangles[i].vertexIndices;
-        visit(mesh.points[v[0]], mesh.points[v[1]], mesh.points[v[2]], nullptr);
-      }
+      walk(mesh, nullptr);
     }
   }
 }
@@ -65,30 +154,33 @@ void ForEachWorldTriangle(ObjNode* obj, Visit&& visit) {
 // its plane: a segment ending exactly on a surface stops short of it.
 void SegmentTestObject(ObjNode* obj, const OGLPoint3D& p1, const OGLPoint3D& p2, const OGLVector3D& dir,
                        TriangleHit* best) {
-  ForEachWorldTriangle(obj, [&](const OGLPoint3D& a, const OGLPoint3D& b, const OGLPoint3D& c,
-                                const OGLPlaneEquation* cached) {
-    OGLPlaneEquation plane;
-    if (cached) {
-      plane = *cached;
-    } else {
-      PlaneFromTriangle(&a, &b, &c, &plane);
-    }
-    const OGLVector3D& n = plane.normal;
-    const float d = Dot(n, dir);
-    if (!(d < kEpsilon)) return;
-    const float t = -(DotPoint(n, p1) + plane.constant) / d;
-    if (t < 0 || !(t < best->t)) return;
-    if (!(-(DotPoint(n, p2) + plane.constant) / d < 0)) return;
-    const OGLPoint3D h = {p1.x + t * dir.x, p1.y + t * dir.y, p1.z + t * dir.z};
-    if (!IsPointInTriangle3D(&h, &a, &b, &c, &n)) return;
-    *best = {t, h, n};
-  });
+  const PickLine line(p1, dir);
+  ForEachWorldTriangle(
+      obj, line,
+      [&](const OGLPoint3D& a, const OGLPoint3D& b, const OGLPoint3D& c, const OGLPlaneEquation* cached) {
+        OGLPlaneEquation plane;
+        if (cached) {
+          plane = *cached;
+        } else {
+          PlaneFromTriangle(&a, &b, &c, &plane);
+        }
+        const OGLVector3D& n = plane.normal;
+        const float d = Dot(n, dir);
+        if (!(d < kEpsilon)) return;
+        const float t = -(DotPoint(n, p1) + plane.constant) / d;
+        if (t < 0 || !(t < best->t)) return;
+        if (!(-(DotPoint(n, p2) + plane.constant) / d < 0)) return;
+        const OGLPoint3D h = {p1.x + t * dir.x, p1.y + t * dir.y, p1.z + t * dir.z};
+        if (!IsPointInTriangle3D(&h, &a, &b, &c, &n)) return;
+        *best = {t, h, n};
+      });
 }
 
 // A ray meets a triangle from either side; planes are always taken from the world points.
 void RayTestObject(ObjNode* obj, const OGLRay& ray, TriangleHit* best) {
+  const PickLine line(ray.origin, ray.direction);
   ForEachWorldTriangle(
-      obj, [&](const OGLPoint3D& a, const OGLPoint3D& b, const OGLPoint3D& c, const OGLPlaneEquation*) {
+      obj, line, [&](const OGLPoint3D& a, const OGLPoint3D& b, const OGLPoint3D& c, const OGLPlaneEquation*) {
         OGLPlaneEquation plane;
         PlaneFromTriangle(&a, &b, &c, &plane);
         const OGLVector3D& n = plane.normal;

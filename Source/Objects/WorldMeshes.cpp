@@ -2,6 +2,7 @@
 // triangle-accurate ray and segment tests. The tree is walked with a matrix stack of its own (the same
 // products OpenGL's model-view stack would give), so no GL context is needed.
 
+#include <algorithm>
 #include <cstring>
 
 #include "3D/OGLMath.h"
@@ -59,6 +60,15 @@ void CalcGeometry(ObjNode* obj, const MOVertexArrayData& src) {
         AllocPtr(SInt32(sizeof(OGLPlaneEquation) * size_t(src.numTriangles))));
   }
   OGLPoint3D_TransformArray(src.points, &gWalk.matrix, world.points, src.numPoints);
+  // The copy's box bounds its world points (the picking tests pass over meshes the line misses).
+  OGLBoundingBox& box = world.bBox;
+  box = {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f, src.numPoints <= 0};
+  for (int i = 0; i < src.numPoints; i++) {
+    const OGLPoint3D& p = world.points[i];
+    box.minX = std::min(box.minX, p.x), box.maxX = std::max(box.maxX, p.x);
+    box.minY = std::min(box.minY, p.y), box.maxY = std::max(box.maxY, p.y);
+    box.minZ = std::min(box.minZ, p.z), box.maxZ = std::max(box.maxZ, p.z);
+  }
 
   OGLPlaneEquation* planes = obj->WorldPlanes[n];
   for (int t = 0; t < src.numTriangles; t++) {

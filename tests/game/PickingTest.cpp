@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <string>
 
 #include "3D/KM3D/KM3D.h"
 #include "3D/MetaObjects/MetaObjects.h"
@@ -180,6 +181,41 @@ TEST_F(PickingObjects, RaysMeetEitherSideAndReportTheDistance) {
     ExpectNear(hit, c.point, c.what);
     const float dx = c.point.x - c.origin.x, dy = c.point.y - c.origin.y, dz = c.point.z - c.origin.z;
     EXPECT_NEAR(distance, std::sqrt(dx * dx + dy * dy + dz * dz), 1e-3) << c.what;
+  }
+}
+
+// Lines that graze a face's edge, far from the origin too, where the coordinates keep fewer digits: the
+// quick passes that skip meshes and triangles the line misses must leave the answer to the exact test
+// (a face is hit up to its very edge, and missed just past it).
+TEST_F(PickingObjects, LinesGrazingAnEdgeGetTheExactTestsAnswer) {
+  struct Case {
+    const char* what;
+    float offset;  // of the line from the top edge (y = 10): negative inside the face
+    bool hit;
+  } cases[] = {
+      {"well inside", -0.3f, true},
+      {"just inside", -0.001f, true},
+      {"on the edge", 0, true},
+      {"just outside", 0.001f, false},
+      {"within the margin outside", 0.3f, false},
+      {"well outside", 2, false},
+  };
+  for (float at : {0.0f, 9000.0f}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (at > 0 ? ", far out" : ""));
+      DeleteAllObjects();
+      ObjNode* cube = Make({at, 0, at});
+      const float y = 10 + c.offset;
+      OGLPoint3D hit;
+      OGLVector3D normal;
+      float distance;
+      EXPECT_EQ(Segment({at - 50, y, at + 3}, {at + 50, y, at + 3}, &hit, &normal), c.hit ? cube : nullptr);
+      EXPECT_EQ(Ray({at - 50, y, at + 3}, {1, 0, 0}, &hit, &distance), c.hit ? cube : nullptr);
+      // Rising at 0.1 degree nearly along the top face, through the side face at the same height.
+      const float slope = 0.0017453f;
+      EXPECT_EQ(Ray({at - 50, y - 40 * slope, at + 3}, {0.99999848f, slope, 0}, &hit, &distance),
+                c.hit ? cube : nullptr);
+    }
   }
 }
 
