@@ -492,7 +492,7 @@ TEST(TerrainKit, NeighbouringTexturesJoinWithoutASeam) {
     gen::SuperTileLook left, right;
   } pairs[] = {
       {"dirt to sand", look(Ground::Dirt, Ground::Sand, Ground::Dirt, Ground::Dirt),
-       look(Ground::Sand, Ground::PrairieGrass, Ground::Dirt, Ground::Sand)},
+       look(Ground::Sand, Ground::Scrub, Ground::Dirt, Ground::Sand)},
       {"street into a junction",
        look(Ground::Dirt, Ground::Dirt, Ground::Dirt, Ground::Dirt, RoadKind::Street, eastWest, 0),
        look(Ground::Dirt, Ground::Dirt, Ground::Dirt, Ground::Dirt, RoadKind::Street,
