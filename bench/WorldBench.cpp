@@ -1,10 +1,11 @@
 // The world's per-frame cost apart from drawing the ground and the models: a walk through the playfield
 // with the most terrain items, each frame making the items of the super-tiles that come into range,
 // moving every object, a mover's fence and water collision and the terrain update; then the water and
-// the lens flare each drawn beside a plain GL loop that draws the very same geometry.
+// the lens flare each drawn beside a plain GL loop that draws the very same geometry; and a street's
+// whole frame with single-level and with mipmapped textures.
 //
 // Run under a display: xvfb-run -a -s "-screen 0 1024x768x24" build/bench/Benchmarks
-// --benchmark_filter=World|WaterDraw|LensFlare
+// --benchmark_filter=World|WaterDraw|LensFlare|StageDraw
 // BM_WorldWalk is meant to stay well under 1 ms a frame; the draw comparisons report game/plain, meant to
 // stay within 1.2.
 #include <SDL.h>
@@ -366,5 +367,53 @@ void BM_LensFlareDrawCompare(benchmark::State& state) {
   OGL_DisposeWindowSetup();
 }
 BENCHMARK(BM_LensFlareDrawCompare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// ---- Mipmaps
+
+// Whole frames of the town duel's street from the hero's eyes (the ground, the buildings, the items,
+// the fences) through DrawStage, with the models' and the ground's textures uploaded single-level
+// (argument 0) or with their mipmap chains (argument 1). Both run in one process, one after the
+// other, twice, so that a busy machine shows as a spread between the two runs of one kind;
+// mipmapping is meant to cost nothing here.
+void BM_StageDrawMipmaps(benchmark::State& state) {
+  if (!StartServices()) return state.SkipWithError("no window");
+  gMipmapTextures = state.range(0) != 0;
+  state.SetLabel(gMipmapTextures ? "mipmapped" : "single level");
+  {
+    LoadedStage loaded(kStages[0]);
+    const float x = gPlayerStartCoord.x, z = gPlayerStartCoord.z;
+    const OGLPoint3D from = {x, GetTerrainY(x, z) + 130, z};
+    const OGLPoint3D to = {x - std::sin(gPlayerStartRot) * 2000, from.y - 90,
+                           z - std::cos(gPlayerStartRot) * 2000};
+    gPlayerCoord = from;
+    gPlayfieldLoading = true;
+    for (int i = 0; i < 2; i++) {
+      DoPlayerTerrainUpdate(from.x, from.z);
+      MoveObjects();
+    }
+    gPlayfieldLoading = false;
+    DoPlayerTerrainUpdate(from.x, from.z);
+    OGL_UpdateCameraFromTo(&from, &to);
+    gCameraFrom = from;
+    gCameraTo = to;
+    auto frame = [] {
+      OGL_DrawScene([] {
+        DrawStage();
+        glFinish();
+      });
+    };
+    frame();  // the first frame of a texture pays for its residency
+    for (auto _ : state) frame();
+  }
+  gMipmapTextures = true;
+}
+BENCHMARK(BM_StageDrawMipmaps)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 }  // namespace
