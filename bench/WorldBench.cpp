@@ -1,22 +1,25 @@
 // The world's per-frame cost apart from drawing the ground and the models: a walk through the playfield
 // with the most terrain items, each frame making the items of the super-tiles that come into range,
 // moving every object, a mover's fence and water collision and the terrain update; then the water and
-// the lens flare each drawn beside a plain GL loop that draws the very same geometry.
+// the lens flare each drawn beside a plain GL loop that draws the very same geometry; and a street's
+// whole frame with its textures sampled from one level and through their mipmaps.
 //
 // Run under a display: xvfb-run -a -s "-screen 0 1024x768x24" build/bench/Benchmarks
-// --benchmark_filter=World|WaterDraw|LensFlare
+// --benchmark_filter=World|WaterDraw|LensFlare|StageDraw
 // BM_WorldWalk is meant to stay well under 1 ms a frame; the draw comparisons report game/plain, meant to
 // stay within 1.2.
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "3D/Camera/Camera.h"
 #include "3D/Camera/LensFlare.h"
@@ -293,5 +296,89 @@ void BM_LensFlareDrawCompare(benchmark::State& state) {
   OGL_DisposeWindowSetup();
 }
 BENCHMARK(BM_LensFlareDrawCompare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// ---- Mipmaps
+
+// Whole frames of the town duel's street from the hero's eyes (the ground, the buildings, the items,
+// the fences) through DrawStage, alternating frame by frame (so that a busy machine slows both alike)
+// between the models' and the ground's textures sampled from level 0 alone with a linear filter, as
+// a single-level upload draws, and trilinear over their mipmap chains. Reports single_ms,
+// mipmapped_ms and mipmapped/single, and each path's process CPU time a frame (*_cpu_ms); mipmapping is
+// meant to cost nothing here.
+void BM_StageDrawMipmaps(benchmark::State& state) {
+  if (!StartServices()) return state.SkipWithError("no window");
+  gMipmapTextures = true;
+  LoadedStage loaded(kStages[0]);
+  const float x = gPlayerStartCoord.x, z = gPlayerStartCoord.z;
+  const OGLPoint3D from = {x, GetTerrainY(x, z) + 130, z};
+  const OGLPoint3D to = {x - std::sin(gPlayerStartRot) * 2000, from.y - 90,
+                         z - std::cos(gPlayerStartRot) * 2000};
+  gPlayerCoord = from;
+  gPlayfieldLoading = true;
+  for (int i = 0; i < 2; i++) {
+    DoPlayerTerrainUpdate(from.x, from.z);
+    MoveObjects();
+  }
+  gPlayfieldLoading = false;
+  DoPlayerTerrainUpdate(from.x, from.z);
+  OGL_UpdateCameraFromTo(&from, &to);
+  gCameraFrom = from;
+  gCameraTo = to;
+
+  // The textures that have a chain: everything the stage's models and ground uploaded.
+  std::vector<GLuint> chained;
+  for (GLuint name = 1; name < 8192; name++) {
+    if (!glIsTexture(name)) continue;
+    glBindTexture(GL_TEXTURE_2D, name);
+    GLint width = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &width);
+    if (width > 0) chained.push_back(name);
+  }
+  glGetError();
+  if (chained.empty()) return state.SkipWithError("no mipmapped textures");
+  auto frameWith = [&](GLint minFilter) {
+    for (GLuint name : chained) {
+      glBindTexture(GL_TEXTURE_2D, name);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    }
+    gMostRecentMaterial = nullptr;
+    OGL_DrawScene([] {
+      DrawStage();
+      glFinish();
+    });
+  };
+  // Wall time, and the CPU time of the whole process: the drawing threads' work, which other
+  // processes on a busy machine do not add to.
+  auto processSeconds = [] {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+  };
+  using Clock = std::chrono::steady_clock;
+  for (int i = 0; i < 3; i++) frameWith(GL_LINEAR), frameWith(GL_LINEAR_MIPMAP_LINEAR);
+  double single = 0, mipmapped = 0, singleCPU = 0, mipmappedCPU = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    const double c0 = processSeconds();
+    frameWith(GL_LINEAR);
+    const auto t1 = Clock::now();
+    const double c1 = processSeconds();
+    frameWith(GL_LINEAR_MIPMAP_LINEAR);
+    const auto t2 = Clock::now();
+    const double c2 = processSeconds();
+    single += std::chrono::duration<double>(t1 - t0).count();
+    mipmapped += std::chrono::duration<double>(t2 - t1).count();
+    singleCPU += c1 - c0;
+    mipmappedCPU += c2 - c1;
+  }
+  const double frames = double(state.iterations());
+  state.counters["single_ms"] = single / frames * 1000;
+  state.counters["mipmapped_ms"] = mipmapped / frames * 1000;
+  state.counters["mipmapped/single"] = mipmapped / single;
+  state.counters["single_cpu_ms"] = singleCPU / frames * 1000;
+  state.counters["mipmapped_cpu_ms"] = mipmappedCPU / frames * 1000;
+  state.counters["textures"] = double(chained.size());
+}
+BENCHMARK(BM_StageDrawMipmaps)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
 
 }  // namespace

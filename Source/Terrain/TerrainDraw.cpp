@@ -25,8 +25,9 @@ void MakeSuperTileMaterials() {
     m.height = SUPERTILE_TEXTURE_SIZE;
     m.pixelSrcFormat = GL_BGRA;
     m.pixelDstFormat = GL_RGB;
-    m.textureName[0] = OGL_TextureMap_Load(pixels, SUPERTILE_TEXTURE_SIZE, SUPERTILE_TEXTURE_SIZE, GL_BGRA,
-                                           GL_RGB, GL_UNSIGNED_SHORT_1_5_5_5_REV);
+    // Mipmapped: the ground toward the horizon is seen at a grazing angle and would shimmer.
+    m.textureName[0] = OGL_TextureMap_LoadMipmapped(pixels, SUPERTILE_TEXTURE_SIZE, SUPERTILE_TEXTURE_SIZE,
+                                                    GL_BGRA, GL_RGB, GL_UNSIGNED_SHORT_1_5_5_5_REV);
     MetaObject* material = MO_CreateNewObjectOfType(MO_TYPE_MATERIAL, 0, &m);
     gSuperTileTextureObjects[j] = material;
 

@@ -106,3 +106,46 @@ TEST(Anaglyph, TexelConversionsInEveryFormat) {
   OGL_ConvertTexturePixelsToGreyAnaglyph(rgb.data(), 2, 1, GL_RGB, GL_UNSIGNED_BYTE);
   EXPECT_EQ(rgb, (std::vector<uint8_t>{0, 255, 0, 0, 255, 0}));
 }
+
+TEST(Mipmaps, HalvingAveragesBlocksAndKeepsCutOutsClean) {
+  // RGBA bytes, 4 x 2 -> 2 x 1. Left block: two opaque reds and two transparent black texels: the
+  // colour is the opaque texels' alone, the coverage halves. Right block: a plain average.
+  const std::vector<uint8_t> rgba = {
+      200, 0, 0, 255, /**/ 0,   0, 0, 0,   /**/ 10, 20, 30, 255, /**/ 30, 40, 50, 255,  // row 0
+      0,   0, 0, 0,   /**/ 200, 0, 0, 255, /**/ 10, 20, 30, 255, /**/ 30, 40, 50, 255,  // row 1
+  };
+  std::vector<uint8_t> half(2 * 4, 0xEE);
+  ASSERT_TRUE(OGL_HalveTexels(rgba.data(), 4, 2, GL_RGBA, GL_UNSIGNED_BYTE, half.data()));
+  EXPECT_EQ(half, (std::vector<uint8_t>{200, 0, 0, 128, /**/ 20, 30, 40, 255}));
+
+  // RGB bytes with odd sides, 3 x 3 -> 1 x 1: the last row and column fold in, so all nine count.
+  std::vector<uint8_t> rgb(9 * 3);
+  for (int i = 0; i < 9; i++) rgb[size_t(i) * 3] = uint8_t(i * 10), rgb[size_t(i) * 3 + 1] = 90;
+  std::vector<uint8_t> one(3);
+  ASSERT_TRUE(OGL_HalveTexels(rgb.data(), 3, 3, GL_RGB, GL_UNSIGNED_BYTE, one.data()));
+  EXPECT_EQ(one, (std::vector<uint8_t>{40, 90, 0}));
+
+  // 1-5-5-5, a 2 x 2 block each: the alpha bit is kept at half coverage or more, and a fully
+  // transparent block still gets the plain average colour rather than garbage.
+  struct Case {
+    uint16_t in[4], out;
+  } cases[] = {
+      {{Pack1555(1, 31, 0, 0), Pack1555(1, 31, 0, 0), Pack1555(0, 0, 31, 0), Pack1555(0, 0, 31, 0)},
+       Pack1555(1, 31, 0, 0)},
+      {{Pack1555(1, 0, 0, 31), Pack1555(0, 0, 0, 0), Pack1555(0, 0, 0, 0), Pack1555(0, 0, 0, 0)},
+       Pack1555(0, 0, 0, 31)},
+      {{Pack1555(0, 4, 8, 12), Pack1555(0, 4, 8, 12), Pack1555(0, 8, 8, 12), Pack1555(0, 8, 8, 12)},
+       Pack1555(0, 6, 8, 12)},
+  };
+  for (const Case& c : cases) {
+    uint16_t out = 0;
+    ASSERT_TRUE(OGL_HalveTexels(c.in, 2, 2, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, &out));
+    EXPECT_EQ(out, c.out);
+  }
+
+  // A layout the filter does not know is refused and nothing is written.
+  uint8_t untouched = 0x5A;
+  const uint8_t lum[4] = {1, 2, 3, 4};
+  EXPECT_FALSE(OGL_HalveTexels(lum, 2, 2, GL_LUMINANCE, GL_UNSIGNED_BYTE, &untouched));
+  EXPECT_EQ(untouched, 0x5A);
+}

@@ -492,7 +492,7 @@ TEST(TerrainKit, NeighbouringTexturesJoinWithoutASeam) {
     gen::SuperTileLook left, right;
   } pairs[] = {
       {"dirt to sand", look(Ground::Dirt, Ground::Sand, Ground::Dirt, Ground::Dirt),
-       look(Ground::Sand, Ground::PrairieGrass, Ground::Dirt, Ground::Sand)},
+       look(Ground::Sand, Ground::Scrub, Ground::Dirt, Ground::Sand)},
       {"street into a junction",
        look(Ground::Dirt, Ground::Dirt, Ground::Dirt, Ground::Dirt, RoadKind::Street, eastWest, 0),
        look(Ground::Dirt, Ground::Dirt, Ground::Dirt, Ground::Dirt, RoadKind::Street,
@@ -546,5 +546,52 @@ TEST_F(PlayfieldFile, TheSixPlayfieldsLoad) {
     for (int r = 0; r <= gTerrainDepthInTiles; r++)
       EXPECT_EQ(gTerrainHeights[r][gTerrainWidthInTiles], 0) << name;
     Kesto::Resources::ResetResourceChain();
+  }
+}
+
+TEST(TerrainKit, VariantsMoveTheStampsButKeepTheEdges) {
+  using gen::Ground;
+  for (Ground g : {Ground::Scrub, Ground::SwampGrass}) {
+    gen::SuperTileLook a, b;
+    for (int k = 0; k < 4; k++) a.corners[k] = b.corners[k] = g;
+    a.variant = 1, b.variant = 2;
+    const gen::Image pa = gen::PaintSuperTile(a), pb = gen::PaintSuperTile(b);
+    auto difference = [&](int x0, int y0, int x1, int y1) {
+      double sum = 0;
+      for (int y = y0; y < y1; y++)
+        for (int x = x0; x < x1; x++) {
+          const gen::Rgb c0 = pa.Get(x, y), c1 = pb.Get(x, y);
+          sum += std::fabs(c0.r - c1.r) + std::fabs(c0.g - c1.g) + std::fabs(c0.b - c1.b);
+        }
+      return sum / double((x1 - x0) * (y1 - y0));
+    };
+    EXPECT_LT(difference(0, 0, 256, 2), 0.002) << int(g) << ": the edge rows";
+    EXPECT_LT(difference(0, 0, 2, 256), 0.002) << int(g) << ": the edge columns";
+    EXPECT_GT(difference(64, 64, 192, 192), 0.05) << int(g) << ": the insides look alike";
+  }
+}
+
+TEST(TerrainKit, TheTownIsDesertAndTheSwampIsDarkAndWet) {
+  using gen::Ground;
+  auto mean = [](Ground g) {
+    gen::SuperTileLook look;
+    for (int k = 0; k < 4; k++) look.corners[k] = g;
+    const gen::Image p = gen::PaintSuperTile(look);
+    gen::Rgb sum = {0, 0, 0};
+    for (int y = 0; y < p.height; y += 2)
+      for (int x = 0; x < p.width; x += 2) sum = sum + p.Get(x, y);
+    return sum * (1.0f / float((p.width / 2) * (p.height / 2)));
+  };
+  // Sand, dirt and scrub are warm: red over green over blue, never a meadow's green.
+  for (Ground g : {Ground::Dirt, Ground::Sand, Ground::Scrub}) {
+    const gen::Rgb c = mean(g);
+    EXPECT_GT(c.r, c.g * 1.1f) << int(g);
+    EXPECT_GT(c.g, c.b * 1.1f) << int(g);
+  }
+  // Every swamp ground is darker than the town's darkest.
+  const gen::Rgb dirt = mean(Ground::Dirt);
+  for (Ground g : {Ground::Mud, Ground::Moss, Ground::SwampGrass}) {
+    const gen::Rgb c = mean(g);
+    EXPECT_LT(c.r + c.g + c.b, 0.75f * (dirt.r + dirt.g + dirt.b)) << int(g);
   }
 }

@@ -4,9 +4,10 @@
 // before their edges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,7 +32,6 @@ struct Image {
 // The Data folder the build generated: the files the game really gets.
 class GeneratedFiles : public testing::Test {
  protected:
-
   // Decodes a file of the Data folder; an empty image when it is missing or undecodable.
   static Image Load(const std::string& relativePath, int* channelsInFile = nullptr) {
     Image image;
@@ -202,6 +202,27 @@ TEST_F(SpriteFiles, RepeatingTexturesTile) {
   // The check itself can fail: a left-to-right gradient does not tile.
   Image ramp{4, 1, {0, 0, 0, 255, 80, 80, 80, 255, 160, 160, 160, 255, 255, 255, 255, 255}};
   EXPECT_GT(EdgeDifference(ramp, true), 0.5f);
+}
+
+// A fence starts at its first nub with u = 0 and ends wherever its length brings it, so a post cut
+// in half by the tile's edge shows as a half-post at every start and, where a fence closes on itself
+// or meets another, as two posts side by side. The posts stand whole inside the tile instead.
+TEST_F(SpriteFiles, FencePostsStandWholeInsideTheTile) {
+  for (int sprite : {GLOBAL_SPRITE_RAIL_FENCE, GLOBAL_SPRITE_LOW_RAIL}) {
+    SCOPED_TRACE(sprite);
+    const Image image = Sprite(SPRITE_GROUP_GLOBAL, sprite);
+    ASSERT_GT(image.width, 0);
+    auto opaque = [&](int x) {  // the share of a column's texels that are drawn
+      int n = 0;
+      for (int y = 0; y < image.height; y++) n += image.Alpha(x, y) > 128;
+      return float(n) / float(image.height);
+    };
+    EXPECT_LT(opaque(0), 0.5f) << "a post at the left edge";
+    EXPECT_LT(opaque(image.width - 1), 0.5f) << "a post at the right edge";
+    float most = 0;
+    for (int x = 0; x < image.width; x++) most = std::max(most, opaque(x));
+    EXPECT_GT(most, 0.8f) << "no post at all";
+  }
 }
 
 TEST_F(SpriteFiles, SoftSpritesAreTransparentAtTheirBorders) {

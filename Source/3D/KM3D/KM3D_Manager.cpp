@@ -73,20 +73,21 @@ void KM3D_UploadTextures(KM3DContainerType* container) {
     if (m.numMipmaps <= 0 || !m.texturePixels[0]) continue;
     void* pixels = m.texturePixels[0];
     if (m.pixelSrcFormat == GL_UNSIGNED_SHORT_1_5_5_5_REV) {
-      m.textureName[0] =
-          OGL_TextureMap_Load(pixels, m.width, m.height, GL_BGRA, GL_RGBA, GL_UNSIGNED_SHORT_1_5_5_5_REV);
+      m.textureName[0] = OGL_TextureMap_LoadMipmapped(pixels, m.width, m.height, GL_BGRA, GL_RGBA,
+                                                      GL_UNSIGNED_SHORT_1_5_5_5_REV);
     } else if (m.pixelSrcFormat == GL_RGB && m.pixelDstFormat == GL_RGB5_A1) {
       // Opaque 16-bit texels; the material keeps saying RGB5_A1, so it does not force blending.
       Ptr packed = ConvertRGBToRGB5A1(static_cast<const uint8_t*>(pixels), m.width, m.height);
-      m.textureName[0] =
-          OGL_TextureMap_Load(packed, m.width, m.height, GL_BGRA, GL_RGBA, GL_UNSIGNED_SHORT_1_5_5_5_REV);
+      m.textureName[0] = OGL_TextureMap_LoadMipmapped(packed, m.width, m.height, GL_BGRA, GL_RGBA,
+                                                      GL_UNSIGNED_SHORT_1_5_5_5_REV);
       SafeSafeDisposePtr(packed);
     } else {
-      m.textureName[0] = OGL_TextureMap_Load(pixels, m.width, m.height, m.pixelSrcFormat, m.pixelDstFormat,
-                                             GL_UNSIGNED_BYTE);
+      m.textureName[0] = OGL_TextureMap_LoadMipmapped(pixels, m.width, m.height, m.pixelSrcFormat,
+                                                      m.pixelDstFormat, GL_UNSIGNED_BYTE);
     }
-    // Only level 0 is ever drawn; the other levels would only be carried until the material dies,
-    // which does not free them, so they go now too.
+    // The upload builds its own smaller levels from level 0, so the file's other levels are never
+    // drawn; they would only be carried until the material dies, which does not free them, so they go
+    // now too.
     for (void*& level : m.texturePixels) {
       if (level) SafeSafeDisposePtr(static_cast<Ptr>(level));
       level = nullptr;

@@ -90,6 +90,9 @@ extern int32_t gPolysThisFrame;  // triangles drawn this frame; a 2D quad counts
 extern uint8_t gDebugMode;    // 0 off, 1..2 overlay, 3 overlay and wireframe (F8 cycles)
 extern float gMaxAnisotropy;  // applied whenever a texture is bound; 1 = off
 extern bool gAnisotropyOn;
+// Whether models and ground get a mipmap chain with trilinear filtering (on in the game; off gives the
+// single-level upload, kept for comparisons). Read when a texture is uploaded.
+extern bool gMipmapTextures;
 extern int32_t gVRAMUsage;  // approximate video memory in bytes, kept only in debug mode
 
 // Anaglyph stereo (gPrefs.anaglyph bit 0; bit 1 = colour, else grey).
@@ -184,6 +187,20 @@ OGLPoint2D DrawableToLogical(OGLPoint2D p);
 // anaglyph mode the pixels are converted in place first. The caller keeps or frees the pixels.
 uint32_t OGL_TextureMap_Load(void* pixels, int32_t width, int32_t height, uint32_t srcFormat,
                              uint32_t destFormat, uint32_t dataType);
+// As OGL_TextureMap_Load, then, when gMipmapTextures is on and the texel layout is one the box filter
+// knows (bytes RGB/RGBA/BGRA, 8_8_8_8_REV, 1_5_5_5_REV), every smaller level down to 1 x 1 built from
+// level 0 and a trilinear minification filter, so that textures seen at a distance blend instead of
+// breaking into speckle. For the textures of models and the ground; sprites, pictures and fonts stay
+// single-level and linear. The caller keeps or frees the pixels.
+uint32_t OGL_TextureMap_LoadMipmapped(void* pixels, int32_t width, int32_t height, uint32_t srcFormat,
+                                      uint32_t destFormat, uint32_t dataType);
+// The next level of a mipmap chain: `src` (width x height texels) halved to max(1, width / 2) x
+// max(1, height / 2) into `dst` by a 2 x 2 box filter (an odd last row or column folds into the one
+// before it). Colours are weighted by alpha, so cut-out texels lend no colour to their neighbours; a
+// 1-bit alpha is set where at least half the block was opaque. False, `dst` untouched, for a layout
+// the filter does not know.
+bool OGL_HalveTexels(const void* src, int32_t width, int32_t height, uint32_t srcFormat, uint32_t dataType,
+                     void* dst);
 // Binds a texture for drawing and enables texturing.
 void OGL_Texture_SetOpenGLTexture(uint32_t textureName);
 // A PNG or JPEG of the Data folder (colon path) as an RGBA texture; a missing or undecodable file

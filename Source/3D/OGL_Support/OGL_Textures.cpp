@@ -9,7 +9,10 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "3D/OGL_Support/OGL_Support.h"
 #include "System/Alerts.h"
@@ -27,6 +30,7 @@
 #pragma GCC diagnostic pop
 
 int gSineTable[OGL_SINE_TABLE_SIZE];
+bool gMipmapTextures = true;
 
 namespace {
 
@@ -110,7 +114,111 @@ void GreyAnaglyphTexel(Texel& t, int channelMax) {
   }
 }
 
+// Texel storage the mipmap box filter reads and writes.
+enum class FilterLayout { None, Bytes3, Bytes4, ARGB1555 };
+
+FilterLayout FilterLayoutOf(uint32_t srcFormat, uint32_t dataType) {
+  switch (dataType) {
+    case GL_UNSIGNED_SHORT_1_5_5_5_REV: return FilterLayout::ARGB1555;
+    case GL_UNSIGNED_INT_8_8_8_8_REV: return FilterLayout::Bytes4;
+    case GL_UNSIGNED_BYTE:
+      if (srcFormat == GL_RGBA || srcFormat == GL_BGRA) return FilterLayout::Bytes4;
+      if (srcFormat == GL_RGB || srcFormat == GL_BGR) return FilterLayout::Bytes3;
+      return FilterLayout::None;
+    default: return FilterLayout::None;
+  }
+}
+
+int BytesPerTexel(FilterLayout layout) {
+  switch (layout) {
+    case FilterLayout::Bytes3: return 3;
+    case FilterLayout::Bytes4: return 4;
+    case FilterLayout::ARGB1555: return 2;
+    case FilterLayout::None: break;
+  }
+  return 0;
+}
+
+// Three colour channels in storage order and their own units (5 or 8 bits), alpha 0..255.
+struct FilterTexel {
+  int c[3];
+  int a;
+};
+
+FilterTexel ReadTexel(const uint8_t* base, FilterLayout layout, size_t i) {
+  switch (layout) {
+    case FilterLayout::ARGB1555: {
+      uint16_t v;
+      std::memcpy(&v, base + 2 * i, 2);
+      return {{(v >> 10) & 31, (v >> 5) & 31, v & 31}, (v & 0x8000) ? 255 : 0};
+    }
+    case FilterLayout::Bytes3: {
+      const uint8_t* p = base + 3 * i;
+      return {{p[0], p[1], p[2]}, 255};
+    }
+    default: {
+      const uint8_t* p = base + 4 * i;
+      return {{p[0], p[1], p[2]}, p[3]};
+    }
+  }
+}
+
+void WriteTexel(uint8_t* base, FilterLayout layout, size_t i, const FilterTexel& t) {
+  switch (layout) {
+    case FilterLayout::ARGB1555: {
+      const uint16_t v = uint16_t((t.a >= 128 ? 0x8000 : 0) | t.c[0] << 10 | t.c[1] << 5 | t.c[2]);
+      std::memcpy(base + 2 * i, &v, 2);
+      return;
+    }
+    case FilterLayout::Bytes3: {
+      uint8_t* p = base + 3 * i;
+      for (int k = 0; k < 3; k++) p[k] = uint8_t(t.c[k]);
+      return;
+    }
+    default: {
+      uint8_t* p = base + 4 * i;
+      for (int k = 0; k < 3; k++) p[k] = uint8_t(t.c[k]);
+      p[3] = uint8_t(t.a);
+      return;
+    }
+  }
+}
+
 }  // namespace
+
+bool OGL_HalveTexels(const void* src, int32_t width, int32_t height, uint32_t srcFormat, uint32_t dataType,
+                     void* dst) {
+  const FilterLayout layout = FilterLayoutOf(srcFormat, dataType);
+  if (layout == FilterLayout::None || width <= 0 || height <= 0) return false;
+  const auto* in = static_cast<const uint8_t*>(src);
+  auto* out = static_cast<uint8_t*>(dst);
+  const int32_t dw = std::max(1, width / 2), dh = std::max(1, height / 2);
+  for (int32_t y = 0; y < dh; y++) {
+    const int32_t y0 = std::min(2 * y, height - 1), y1 = y == dh - 1 ? height - 1 : 2 * y + 1;
+    for (int32_t x = 0; x < dw; x++) {
+      const int32_t x0 = std::min(2 * x, width - 1), x1 = x == dw - 1 ? width - 1 : 2 * x + 1;
+      int64_t weighted[3] = {}, plain[3] = {}, alpha = 0;
+      int n = 0;
+      for (int32_t sy = y0; sy <= y1; sy++)
+        for (int32_t sx = x0; sx <= x1; sx++) {
+          const FilterTexel t = ReadTexel(in, layout, size_t(sy) * size_t(width) + size_t(sx));
+          for (int k = 0; k < 3; k++) {
+            weighted[k] += int64_t(t.c[k]) * t.a;
+            plain[k] += t.c[k];
+          }
+          alpha += t.a;
+          n++;
+        }
+      FilterTexel result;
+      for (int k = 0; k < 3; k++)
+        result.c[k] = alpha > 0 ? int((weighted[k] + alpha / 2) / alpha) : int((plain[k] + n / 2) / n);
+      result.a =
+          layout == FilterLayout::ARGB1555 ? (2 * alpha >= 255 * n ? 255 : 0) : int((alpha + n / 2) / n);
+      WriteTexel(out, layout, size_t(y) * size_t(dw) + size_t(x), result);
+    }
+  }
+  return true;
+}
 
 void OGL_BuildSineTable() {
   for (int i = 0; i < OGL_SINE_TABLE_SIZE; i++)
@@ -152,6 +260,31 @@ uint32_t OGL_TextureMap_Load(void* pixels, int32_t width, int32_t height, uint32
   OGL_CHECK_ERROR();
 
   OGL_Texture_SetOpenGLTexture(name);
+  return name;
+}
+
+uint32_t OGL_TextureMap_LoadMipmapped(void* pixels, int32_t width, int32_t height, uint32_t srcFormat,
+                                      uint32_t destFormat, uint32_t dataType) {
+  // Level 0 as ever (converted for anaglyph first), so the smaller levels are made from what is shown.
+  const uint32_t name = OGL_TextureMap_Load(pixels, width, height, srcFormat, destFormat, dataType);
+  const int bytes = BytesPerTexel(FilterLayoutOf(srcFormat, dataType));
+  if (!gMipmapTextures || bytes == 0 || width <= 0 || height <= 0) return name;
+
+  std::vector<uint8_t> level, next;
+  const void* from = pixels;
+  int32_t w = width, h = height;
+  for (GLint n = 1; w > 1 || h > 1; n++) {
+    const int32_t nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    next.resize(size_t(nw) * size_t(nh) * size_t(bytes));
+    OGL_HalveTexels(from, w, h, srcFormat, dataType, next.data());
+    glTexImage2D(GL_TEXTURE_2D, n, GLint(destFormat), nw, nh, 0, srcFormat, dataType, next.data());
+    OGL_CHECK_ERROR();
+    std::swap(level, next);
+    from = level.data();
+    w = nw, h = nh;
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  OGL_CHECK_ERROR();
   return name;
 }
 

@@ -479,11 +479,12 @@ Canvas RailFence() {  // fence type 6: two split rails between posts
     c.Fill(r, rail);
     c.Fill(shapes::Rect(0, y + 24, 256, y + 28), WithAlpha(kInk, 0.5f));
   }
-  Wrapped(256, [&](float dx) {
-    Shape post = shapes::Polygon({{dx - 14, 34}, {dx, 26}, {dx + 14, 34}, {dx + 14, 256}, {dx - 14, 256}});
-    c.Fill(post, Boards(42, Hex(0x8A6444), Hex(0x3E2818)));
-    c.Fill(shapes::Rect(dx + 9, 34, dx + 14, 256), WithAlpha(kInk, 0.35f));
-  });
+  // The post stands in the middle of the tile, whole: a fence starts and ends on rails, so where one
+  // fence meets another (or a fence closes on itself) no half-post meets a whole one beside it.
+  const float x = 128;
+  Shape post = shapes::Polygon({{x - 14, 34}, {x, 26}, {x + 14, 34}, {x + 14, 256}, {x - 14, 256}});
+  c.Fill(post, Boards(42, Hex(0x8A6444), Hex(0x3E2818)));
+  c.Fill(shapes::Rect(x + 9, 34, x + 14, 256), WithAlpha(kInk, 0.35f));
   return c;
 }
 
@@ -558,13 +559,12 @@ Canvas LowRail() {  // fence type 4: a low rail on stubby posts
   Canvas c(256, 128);
   c.Fill(shapes::Rect(0, 26, 256, 50), WoodPaint(81, Hex(0x9C7350), Hex(0x4A2F1C), 0, false, 256));
   c.Fill(shapes::Rect(0, 46, 256, 50), WithAlpha(kInk, 0.5f));
-  Wrapped(256, [&](float dx) {
-    for (float x : {0.f, 128.f}) {
-      Shape post = shapes::RoundRect(dx + x - 11, 10, dx + x + 11, 128, 3);
-      c.Fill(post, Boards(82, Hex(0x8A6444), Hex(0x3E2818)));
-      c.Fill(shapes::Rect(dx + x + 6, 12, dx + x + 11, 128), WithAlpha(kInk, 0.3f));
-    }
-  });
+  // Two whole posts, a quarter in from each edge: evenly spaced when tiled, never cut at the edge.
+  for (float x : {64.f, 192.f}) {
+    Shape post = shapes::RoundRect(x - 11, 10, x + 11, 128, 3);
+    c.Fill(post, Boards(82, Hex(0x8A6444), Hex(0x3E2818)));
+    c.Fill(shapes::Rect(x + 6, 12, x + 11, 128), WithAlpha(kInk, 0.3f));
+  }
   return c;
 }
 

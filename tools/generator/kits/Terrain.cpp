@@ -62,7 +62,8 @@ struct Scatter {
   float chance, minRadius, maxRadius;  // radii in texels
   uint32_t seed;
 
-  bool At(int x, int y, float* coverage, float* tone) const {
+  // `dx`, `dy` (when given): the texel's offset from the thing's centre, in texels.
+  bool At(int x, int y, float* coverage, float* tone, float* dx = nullptr, float* dy = nullptr) const {
     const int cellSize = kSize / cells;
     const int cx = x / cellSize, cy = y / cellSize;
     if (HashUnit(cx, cy, seed) >= chance) return false;
@@ -74,78 +75,115 @@ struct Scatter {
     if (d > radius + 0.5f) return false;
     *coverage = Clamp01(radius + 0.5f - d);
     *tone = HashUnit(cx, cy, seed + 4);
+    if (dx) *dx = x + 0.5f - px;
+    if (dy) *dy = y + 0.5f - py;
     return true;
   }
 };
 
-ColourField PaintGround(Ground ground) {
+// A dab of colour with a soft rim at `coverage` (0..1) over `c`.
+Rgb Dab(Rgb c, Rgb paint, float coverage) { return Mix(c, paint, Clamp01(coverage)); }
+
+// One ground's paint over a whole super-tile. `variant` 0 is the shared paint every super-tile agrees on
+// along its edges; other variants move the stamps, pools and fine markings about (their seeds shift),
+// so that no tuft or pebble sits at the same place in every super-tile. The broad blotches are the
+// same in every variant: a broad feature that differed would show the shared edge band as a grid.
+ColourField PaintGround(Ground ground, uint32_t variant) {
+  const uint32_t v = variant * 7717u;
   switch (ground) {
-    case Ground::Dirt: {
-      Noise blotch(101, 4), grain(102, 64), streak(103, 16, 3);
-      Scatter pebbles{32, 0.30f, 0.8f, 2.2f, 104};
-      const Rgb base = {0.60f, 0.46f, 0.31f}, dark = {0.49f, 0.36f, 0.24f};
-      return Shade([&](float u, float v, int x, int y) {
-        Rgb c = Mix(dark, base, blotch.Fractal(u * 4, v * 4, 3) * 1.3f - 0.1f);
-        c = c * (0.93f + 0.14f * grain.Fractal(u * 64, v * 64, 2)) *
-            (0.97f + 0.06f * streak.At(u * 16, v * 3));
+    case Ground::Dirt: {  // the town's packed earth: warm ochre, scuffed, a few pebbles
+      Noise blotch(101, 4), grain(102, 64), streak(103 + v, 16, 3), scuff(105 + v, 8);
+      Scatter pebbles{32, 0.28f, 0.8f, 2.2f, 104 + v};
+      const Rgb base = {0.64f, 0.49f, 0.33f}, dark = {0.50f, 0.37f, 0.25f}, dust = {0.72f, 0.60f, 0.43f};
+      return Shade([&](float u, float vv, int x, int y) {
+        Rgb c = Mix(dark, base, Clamp01(blotch.Fractal(u * 4, vv * 4, 3) * 1.3f - 0.1f));
+        c = Mix(c, dust, 0.5f * Smoothstep(0.6f, 0.8f, scuff.Fractal(u * 8, vv * 8, 2)));
+        c = c * (0.93f + 0.14f * grain.Fractal(u * 64, vv * 64, 2)) *
+            (0.97f + 0.06f * streak.At(u * 16, vv * 3));
         float cover, tone;
         if (pebbles.At(x, y, &cover, &tone))
-          c = Mix(c, Rgb{0.55f, 0.50f, 0.43f} * (0.75f + 0.35f * tone), cover * 0.7f);
+          c = Dab(c, Rgb{0.57f, 0.51f, 0.44f} * (0.75f + 0.35f * tone), cover * 0.7f);
         return c;
       });
     }
-    case Ground::Sand: {
-      Noise blotch(111, 3), ripple(112, 6), grain(113, 128);
-      const Rgb base = {0.80f, 0.69f, 0.48f}, shade = {0.72f, 0.60f, 0.40f};
-      return Shade([&](float u, float v, int, int) {
-        float wave = std::sin((v * 22 + ripple.Fractal(u * 6, v * 6, 2) * 5) * 2 * kPi);
-        Rgb c = Mix(shade, base, Clamp01(blotch.Fractal(u * 3, v * 3, 3) * 1.4f - 0.15f));
-        return c * (0.97f + 0.035f * wave) * (0.95f + 0.1f * grain.At(u * 128, v * 128));
+    case Ground::Sand: {  // pale drifted sand in wind ripples
+      Noise blotch(111, 3), ripple(112 + v, 6), grain(113, 128);
+      const Rgb base = {0.82f, 0.71f, 0.50f}, shade = {0.73f, 0.61f, 0.41f};
+      return Shade([&](float u, float vv, int, int) {
+        float wave = std::sin((vv * 22 + ripple.Fractal(u * 6, vv * 6, 2) * 5) * 2 * kPi);
+        Rgb c = Mix(shade, base, Clamp01(blotch.Fractal(u * 3, vv * 3, 3) * 1.4f - 0.15f));
+        return c * (0.97f + 0.035f * wave) * (0.95f + 0.1f * grain.At(u * 128, vv * 128));
       });
     }
-    case Ground::PrairieGrass: {
-      Noise patches(121, 5), blades(122, 96, 24), soil(123, 8);
-      Scatter tufts{16, 0.55f, 2.0f, 4.5f, 124};
-      const Rgb dry = {0.64f, 0.58f, 0.33f}, green = {0.45f, 0.49f, 0.25f}, earth = {0.56f, 0.43f, 0.29f};
-      return Shade([&](float u, float v, int x, int y) {
-        Rgb c = Mix(green, dry, Clamp01(patches.Fractal(u * 5, v * 5, 3) * 1.6f - 0.3f));
-        float bare = Smoothstep(0.62f, 0.75f, soil.Fractal(u * 8, v * 8, 2));
-        c = Mix(c, earth, bare * 0.8f);
-        c = c * (0.86f + 0.22f * blades.Fractal(u * 96, v * 24, 2));
+    case Ground::Scrub: {  // sandy soil, bleached bunch grass and grey-sage bushes with their shadows
+      Noise soil(121, 5), straw(122 + v, 96, 24), patches(123, 8);
+      Scatter bushes{16, 0.42f, 2.5f, 5.5f, 124 + v};
+      Scatter stones{32, 0.18f, 0.7f, 1.8f, 125 + v};
+      const Rgb light = {0.72f, 0.60f, 0.42f}, dark = {0.61f, 0.49f, 0.34f};
+      const Rgb grass = {0.76f, 0.68f, 0.46f}, sage = {0.50f, 0.50f, 0.40f}, shadow = {0.40f, 0.32f, 0.23f};
+      return Shade([&](float u, float vv, int x, int y) {
+        Rgb c = Mix(dark, light, Clamp01(soil.Fractal(u * 5, vv * 5, 3) * 1.4f - 0.2f));
+        const float grassy = Smoothstep(0.5f, 0.7f, patches.Fractal(u * 8, vv * 8, 2));
+        c = Mix(c, grass * (0.85f + 0.25f * straw.Fractal(u * 96, vv * 24, 2)), grassy * 0.55f);
         float cover, tone;
-        if (tufts.At(x, y, &cover, &tone)) c = Mix(c, Mix(green, dry, tone) * 0.78f, cover * 0.8f);
+        // A bush's shadow falls a little toward +x, +y (the sun's way), under the bush itself.
+        if (bushes.At(x - 2, y - 2, &cover, &tone)) c = Dab(c, c * 0.72f + shadow * 0.1f, cover * 0.8f);
+        if (bushes.At(x, y, &cover, &tone)) {
+          const float twig = 0.8f + 0.35f * straw.At(u * 96, vv * 96);
+          c = Dab(c, Mix(sage, Rgb{0.58f, 0.55f, 0.44f}, tone) * twig, cover * 0.9f);
+        }
+        if (stones.At(x, y, &cover, &tone))
+          c = Dab(c, Rgb{0.66f, 0.62f, 0.56f} * (0.8f + 0.3f * tone), cover * 0.7f);
         return c;
       });
     }
-    case Ground::Mud: {
-      Noise wet(131, 5), grain(132, 64), ooze(133, 3);
-      const Rgb mud = {0.34f, 0.26f, 0.17f}, dark = {0.26f, 0.20f, 0.13f};
-      return Shade([&](float u, float v, int, int) {
-        Rgb c = Mix(mud, dark, 0.6f * Smoothstep(0.3f, 0.75f, wet.Fractal(u * 5, v * 5, 3)));
-        c = c * (0.9f + 0.2f * grain.Fractal(u * 64, v * 64, 2)) * (0.95f + 0.1f * ooze.At(u * 3, v * 3));
-        return c;
+    case Ground::Mud: {  // dark, wet mud: a sheen where it is wettest, pools of dark water in the dips
+      Noise wet(131, 5), grain(132, 64), pools(133 + v, 4), glint(134, 32);
+      const Rgb mud = {0.31f, 0.24f, 0.16f}, soaked = {0.21f, 0.17f, 0.12f};
+      const Rgb water = {0.11f, 0.14f, 0.14f}, sky = {0.42f, 0.46f, 0.42f};
+      return Shade([&](float u, float vv, int, int) {
+        const float w = Smoothstep(0.3f, 0.75f, wet.Fractal(u * 5, vv * 5, 3));
+        Rgb c = Mix(mud, soaked, 0.8f * w);
+        c = c * (0.9f + 0.2f * grain.Fractal(u * 64, vv * 64, 2));
+        c = Mix(c, sky * 0.7f, 0.12f * w * Smoothstep(0.55f, 0.8f, glint.Fractal(u * 32, vv * 32, 2)));
+        const float p = pools.Fractal(u * 4, vv * 4, 3);
+        // A dark pool with a thin bright rim where the sky catches its edge.
+        const float pool = Smoothstep(0.64f, 0.67f, p), rim = Smoothstep(0.62f, 0.645f, p) * (1 - pool);
+        c = Mix(c, sky * 0.6f, rim * 0.35f);
+        return Mix(c, water * (0.9f + 0.2f * glint.At(u * 32, vv * 32)), pool);
       });
     }
-    case Ground::Moss: {
-      Noise clumps(141, 6), fine(142, 48), tone(143, 3);
-      Scatter cushions{16, 0.45f, 2.0f, 4.5f, 144};
-      const Rgb deep = {0.20f, 0.31f, 0.13f}, light = {0.34f, 0.45f, 0.19f};
-      return Shade([&](float u, float v, int x, int y) {
-        Rgb c = Mix(deep, light, Clamp01(clumps.Fractal(u * 6, v * 6, 3) * 1.2f - 0.1f));
-        c = c * (0.85f + 0.3f * fine.Fractal(u * 48, v * 48, 2)) * (0.92f + 0.16f * tone.At(u * 3, v * 3));
+    case Ground::Moss: {  // deep, damp moss in cushions, dark wet hollows between
+      Noise clumps(141, 6), fine(142, 48), damp(143, 5);
+      Scatter cushions{16, 0.5f, 2.0f, 5.0f, 144 + v};
+      const Rgb deep = {0.16f, 0.22f, 0.10f}, light = {0.29f, 0.35f, 0.15f}, wet = {0.13f, 0.14f, 0.08f};
+      return Shade([&](float u, float vv, int x, int y) {
+        Rgb c = Mix(deep, light, Clamp01(clumps.Fractal(u * 6, vv * 6, 3) * 1.2f - 0.1f));
+        c = c * (0.82f + 0.34f * fine.Fractal(u * 48, vv * 48, 2));
+        c = Mix(c, wet, 0.7f * Smoothstep(0.6f, 0.72f, damp.Fractal(u * 5, vv * 5, 3)));
         float cover, t;
-        if (cushions.At(x, y, &cover, &t)) c = Mix(c, light * (0.95f + 0.15f * t), cover * 0.3f);
+        if (cushions.At(x, y, &cover, &t)) c = Dab(c, Mix(light, Rgb{0.40f, 0.44f, 0.19f}, t), cover * 0.5f);
         return c;
       });
     }
-    case Ground::SwampGrass: {
-      Noise patches(151, 4), reeds(152, 128, 16), damp(153, 6);
-      const Rgb olive = {0.42f, 0.44f, 0.22f}, dark = {0.33f, 0.36f, 0.18f}, straw = {0.55f, 0.52f, 0.30f};
-      return Shade([&](float u, float v, int, int) {
-        Rgb c = Mix(dark, olive, Clamp01(patches.Fractal(u * 4, v * 4, 3) * 1.2f - 0.1f));
-        float r = reeds.Fractal(u * 128, v * 16, 2);
-        c = Mix(c, straw, Smoothstep(0.7f, 0.85f, r) * 0.5f);
-        c = c * (0.86f + 0.22f * r) * (1 - 0.06f * damp.Fractal(u * 6, v * 6, 2));
+    case Ground::SwampGrass: {  // reed beds: clumps of reeds, straw-tipped, on wet olive ground
+      Noise patches(151, 4), blades(152, 128, 16), damp(153, 6);
+      Scatter reeds{16, 0.6f, 3.0f, 6.5f, 154 + v};
+      const Rgb olive = {0.37f, 0.37f, 0.20f}, dark = {0.25f, 0.26f, 0.14f}, straw = {0.60f, 0.55f, 0.33f};
+      const Rgb stem = {0.30f, 0.35f, 0.16f};
+      return Shade([&](float u, float vv, int x, int y) {
+        Rgb c = Mix(dark, olive, Clamp01(patches.Fractal(u * 4, vv * 4, 3) * 1.2f - 0.1f));
+        const float r = blades.Fractal(u * 128, vv * 16, 2);
+        c = Mix(c, straw, Smoothstep(0.72f, 0.86f, r) * 0.4f);
+        c = c * (0.86f + 0.22f * r) * (1 - 0.25f * Smoothstep(0.55f, 0.7f, damp.Fractal(u * 6, vv * 6, 2)));
+        float cover, tone, dx, dy;
+        if (reeds.At(x, y, &cover, &tone, &dx, &dy)) {
+          // Stems fan out from the clump's middle: stripes by angle, pale tips toward the rim.
+          const float a = std::atan2(dy, dx);
+          const float stripe = 0.5f + 0.5f * std::sin(a * 7 + tone * 20 + r * 6);
+          Rgb reed = Mix(stem * (0.7f + 0.3f * tone), straw, stripe * (1 - cover) + 0.2f * stripe);
+          c = Dab(c, reed, 0.35f + 0.65f * cover);
+        }
         return c;
       });
     }
@@ -222,19 +260,27 @@ float RoadDistance(uint8_t arms, float u, float v) {
   return best;
 }
 
+// How many paints each ground has for the insides of super-tiles (see SetVariants).
+constexpr int kGroundVariants = 4;
+
 // The painted materials and blend noises, made once per process.
 struct Palette {
-  ColourField ground[size_t(Ground::Count)];
-  Field blend[size_t(Ground::Count)];  // how strongly each ground pushes at its boundary
-  Field edgeWobble;                    // how a road's edge wanders
+  ColourField edge[size_t(Ground::Count)];                     // along every super-tile's edges
+  ColourField inside[size_t(Ground::Count)][kGroundVariants];  // a super-tile's inside, by variant
+  Field blend[size_t(Ground::Count)];   // how strongly each ground pushes at its boundary
+  Field detail[size_t(Ground::Count)];  // the same at a finer scale: ragged, soft boundaries
+  Field edgeWobble;                     // how a road's edge wanders
 
   Palette() {
     for (size_t g = 0; g < size_t(Ground::Count); g++) {
-      ground[g] = PaintGround(Ground(g));
-      Noise n(uint32_t(301 + g), 6);
+      edge[g] = PaintGround(Ground(g), 0);
+      for (int k = 0; k < kGroundVariants; k++) inside[g][k] = PaintGround(Ground(g), uint32_t(k + 1));
+      Noise n(uint32_t(301 + g), 6), fine(uint32_t(321 + g), 32);
       for (int y = 0; y < kSize; y++)
-        for (int x = 0; x < kSize; x++)
+        for (int x = 0; x < kSize; x++) {
           blend[g].At(x, y) = n.Fractal(TexelCentre(x) * 6, TexelCentre(y) * 6, 3);
+          detail[g].At(x, y) = fine.Fractal(TexelCentre(x) * 32, TexelCentre(y) * 32, 2);
+        }
     }
     Noise wobble(311, 10);
     for (int y = 0; y < kSize; y++)
@@ -278,20 +324,7 @@ float DistanceToSegment(float x, float z, float ax, float az, float bx, float bz
 Image PaintSuperTile(const SuperTileLook& look) {
   const Palette& palette = ThePalette();
   const RoadStyle style = StyleOf(look.road);
-  Rng rng(0x5EED0000u + look.variant * 7919u);
-  struct Patch {
-    float u, v, radius, factor;
-  };
-  std::vector<Patch> patches;
-  if (look.variant > 0) {
-    int count = 4 + int(rng.Next() % 4);
-    for (int i = 0; i < count; i++) {
-      float radius = rng.Range(0.04f, 0.11f);
-      // Inside the super-tile with room to spare: the edges stay the same in every variant.
-      patches.push_back({rng.Range(0.12f + radius, 0.88f - radius), rng.Range(0.12f + radius, 0.88f - radius),
-                         radius, rng.Range(0.82f, 1.12f)});
-    }
-  }
+  const int variant = look.variant % kGroundVariants;
 
   Image image(kSize, kSize);
   for (int y = 0; y < kSize; y++) {
@@ -299,7 +332,14 @@ Image PaintSuperTile(const SuperTileLook& look) {
     for (int x = 0; x < kSize; x++) {
       const float u = TexelCentre(x);
 
-      // The two strongest grounds by corner weight, each pushed about by its own noise.
+      // Near the edges every super-tile shows the shared paint, so neighbours join whatever their
+      // variants; the inside is the variant's own, blended in along a wandering line.
+      const float toEdge = std::min({u, 1 - u, v, 1 - v});
+      const float inside = Smoothstep(0.035f, 0.1f, toEdge + 0.05f * (palette.edgeWobble.At(x, y) - 0.5f));
+
+      // Every ground at the corners by its weight, pushed about by its own noises and blended softly:
+      // a ground fades out before the edges whose corners do not have it, so the neighbour beyond,
+      // which has not got it either, agrees.
       const float weights[4] = {(1 - u) * (1 - v), u * (1 - v), (1 - u) * v, u * v};
       float strength[size_t(Ground::Count)] = {};
       bool present[size_t(Ground::Count)] = {};
@@ -307,38 +347,18 @@ Image PaintSuperTile(const SuperTileLook& look) {
         strength[size_t(look.corners[k])] += weights[k];
         present[size_t(look.corners[k])] = true;
       }
-      int first = -1, second = -1;
-      float firstStrength = -1e9f, secondStrength = -1e9f;
+      float total = 0;
+      Rgb c = {0, 0, 0};
       for (size_t g = 0; g < size_t(Ground::Count); g++) {
         if (!present[g]) continue;
-        float s = strength[g] + 0.45f * (palette.blend[g].At(x, y) - 0.5f);
-        if (s > firstStrength) {
-          second = first;
-          secondStrength = firstStrength;
-          first = int(g);
-          firstStrength = s;
-        } else if (s > secondStrength) {
-          second = int(g);
-          secondStrength = s;
-        }
+        const float s = strength[g] + 0.4f * (palette.blend[g].At(x, y) - 0.5f) +
+                        0.16f * (palette.detail[g].At(x, y) - 0.5f);
+        const float w = std::exp(12 * s) * Clamp01(strength[g] * 6);
+        const Rgb paint = Mix(palette.edge[g].At(x, y), palette.inside[g][variant].At(x, y), inside);
+        c = c + paint * w;
+        total += w;
       }
-      Rgb c = palette.ground[first].At(x, y);
-      if (second >= 0) {
-        float t = 0.5f + 0.5f * Smoothstep(0, 0.05f, firstStrength - secondStrength);
-        c = Mix(palette.ground[second].At(x, y), c, t);
-      }
-
-      for (const Patch& p : patches) {
-        float d = std::hypot(u - p.u, v - p.v) / p.radius;
-        if (d >= 1) continue;
-        if (look.corners[0] == Ground::Mud) {
-          // Standing water, its edge broken up by the ground's own noise.
-          float edge = 0.55f + 0.35f * palette.blend[size_t(Ground::Mud)].At(x, y);
-          c = Mix(c, Rgb{0.23f, 0.28f, 0.28f} * p.factor, Smoothstep(edge, edge - 0.08f, d));
-        } else {
-          c = c * (1 + (p.factor - 1) * Smoothstep(1, 0.4f, d));
-        }
-      }
+      c = c * (1 / total);
 
       if (look.road != RoadKind::None && look.arms) {
         const float distance = RoadDistance(look.arms, u, v);
@@ -502,9 +522,9 @@ std::vector<SuperTileLook> TerrainBuilder::Looks() const {
         look.road = road.kind;
         look.arms = road.arms;
       }
-      const bool plain = look.road == RoadKind::None && look.corners[0] == look.corners[1] &&
-                         look.corners[0] == look.corners[2] && look.corners[0] == look.corners[3];
-      if (plain && variants_ > 1)
+      // Roads keep one paint: the surface covers most of their super-tiles, and the count of
+      // textures stays low.
+      if (variants_ > 1 && look.road == RoadKind::None)
         look.variant = uint8_t(HashCell(uint32_t(col), uint32_t(row), variantSeed_) % variants_);
       looks.push_back(look);
     }

@@ -3,11 +3,12 @@
 //
 // Ground textures are shared between super-tiles, so a map needs only a few dozen. Each super-tile's
 // look is the ground material at its four corners, the road crossing it (which of its four edges the
-// road leaves by) and, for plain ground, a decoration variant. Every texture is a function of the
-// super-tile's own (u, v) built from noise that repeats once per super-tile, corner weights that
+// road leaves by) and a variant for the paint of its inside. Near its edges every texture is a function
+// of the super-tile's own (u, v) built from paint that repeats once per super-tile, corner weights that
 // depend only on the corners of the edge at hand, and road bands that meet each edge at its middle at
-// a right angle: two neighbours therefore agree texel for texel along their shared edge, whatever
-// their looks, and the ground joins without seams.
+// a right angle: two neighbours therefore agree along their shared edge, whatever their looks and
+// variants, and the ground joins without seams. Grounds blend into each other over a few hundred
+// units along a ragged line rather than meeting at a painted edge.
 #pragma once
 
 #include <cstdint>
@@ -35,12 +36,12 @@ float DistanceToSegment(float x, float z, float ax, float az, float bx, float bz
 
 // The ground materials a super-tile corner can have.
 enum class Ground : uint8_t {
-  Dirt,          // the town's packed earth
-  Sand,          // pale drifted sand
-  PrairieGrass,  // dry yellow-green grass over dirt
-  Mud,           // dark, wet swamp mud with puddles
-  Moss,          // deep green moss
-  SwampGrass,    // olive reeds and grass
+  Dirt,        // the town's packed earth
+  Sand,        // pale drifted sand
+  Scrub,       // sandy soil with bleached bunch grass and grey-sage bushes
+  Mud,         // dark, wet swamp mud with pools of dark water
+  Moss,        // deep, damp green moss
+  SwampGrass,  // reed beds on wet olive ground
   Count
 };
 
@@ -59,7 +60,7 @@ struct SuperTileLook {
   Ground corners[4] = {};  // at (low x, low z), (high x, low z), (low x, high z), (high x, high z)
   RoadKind road = RoadKind::None;
   uint8_t arms = 0;
-  uint8_t variant = 0;  // scattered interior patches; 0 = none
+  uint8_t variant = 0;  // which paint the inside of the super-tile has (its edges are shared)
   auto operator<=>(const SuperTileLook&) const = default;
 };
 
@@ -109,8 +110,9 @@ class TerrainBuilder {
   // Centre of a cell in world units.
   static float CellCentre(int index) { return (float(index) + 0.5f) * kSuperTileWorldSize; }
 
-  // Plain super-tiles (one ground at all corners, no road) get one of `count` decoration variants,
-  // chosen per cell from `seed`; 1 gives every such tile the same texture.
+  // Every super-tile off the roads gets one of `count` paints for its inside (the edges are shared, so any
+  // two join), chosen per cell from `seed`, so that the ground's tufts, stones and puddles do not repeat at
+  // the same place in every super-tile; 1 gives every super-tile of one look the same texture.
   void SetVariants(int count, uint32_t seed);
 
   // A super-tile left without ground (texture number -1; never built or drawn).

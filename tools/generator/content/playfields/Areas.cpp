@@ -33,10 +33,10 @@ float TownLand::Height(const TerrainBuilder& map, float x, float z, bool fadeAtB
 
 Ground TownLand::GroundAt(const TerrainBuilder& map, float x, float z) const {
   const float h = Height(map, x, z, false);
-  if (h > hillHeight * 0.35f) return Ground::PrairieGrass;
+  if (h > hillHeight * 0.35f) return Ground::Scrub;
   const float drift = WorldNoise(seed + 20, x, z, 1700, 2);
   if (drift > 0.6f) return Ground::Sand;
-  if (h > hillHeight * 0.15f && drift < 0.4f) return Ground::PrairieGrass;
+  if (h > hillHeight * 0.15f && drift < 0.4f) return Ground::Scrub;
   return Ground::Dirt;
 }
 

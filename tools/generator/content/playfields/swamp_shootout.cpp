@@ -205,7 +205,7 @@ PlayfieldData BuildSwampShootout() {
   const SwampLand land{22, 22};
   map.SetHeights([&](float x, float z) { return land.Height(map, x, z); });
   map.SetGround([&](float x, float z) { return land.GroundAt(map, x, z); });
-  map.SetVariants(3, 0x5D02);
+  map.SetVariants(2, 0x5D02);  // many mixed super-tiles already: two paints keep the textures under 100
 
   map.PlacePlayerStart(TerrainBuilder::CellCentre(3), 1700, 4);
   Dresser d(map, Area::Swamp);

@@ -57,8 +57,8 @@ PlayfieldData BuildTownStampede() {
     Noise drift(33, 64);
     const float off = std::fabs(at.off);
     if (off <= 700) return drift.At(x / 1500, z / 1500) > 0.6f ? Ground::Sand : Ground::Dirt;
-    if (off <= 1800) return drift.At(x / 1500, z / 1500) > 0.45f ? Ground::Sand : Ground::PrairieGrass;
-    return Ground::PrairieGrass;
+    if (off <= 1800) return drift.At(x / 1500, z / 1500) > 0.45f ? Ground::Sand : Ground::Scrub;
+    return Ground::Scrub;
   });
   map.SetVariants(3, 0x57A1);
   map.PlacePlayerStart(kStartX, kStartZ, 4);
