@@ -306,7 +306,7 @@ BENCHMARK(BM_LensFlareDrawCompare)->Unit(benchmark::kMillisecond)->UseRealTime()
 // mipmapped_ms and mipmapped/single, and each path's process CPU time a frame (*_cpu_ms); mipmapping is
 // meant to cost nothing here.
 void BM_StageDrawMipmaps(benchmark::State& state) {
-  if (!StartServices()) return state.SkipWithError("no window");
+  if (!StartStageServices()) return state.SkipWithError("no window");
   gMipmapTextures = true;
   LoadedStage loaded(kStages[0]);
   const float x = gPlayerStartCoord.x, z = gPlayerStartCoord.z;
