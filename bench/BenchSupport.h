@@ -15,6 +15,11 @@ bool EnsureBenchGLContext();
 // drawing from vertex, normal and texture-coordinate arrays.
 void BeginPlainGLFrame(int width, int height);
 
+// One frame in plain GL of what the game's frame has just drawn: the built terrain super-tiles and every
+// shown skeleton's skinned meshes, each with its first texture; then finishes and swaps. It leaves out
+// the small display-group objects (guns, hats, shadows) and the fog, so it is the cheaper of the two.
+void DrawPlainGLFrame(int width, int height);
+
 // The generated Data folder as gDataSpec, an empty object list, and the model, sprite,
 // skeleton and sound managers with the sound bank loaded.
 void StartBenchManagers();

@@ -92,40 +92,7 @@ void BM_ShootoutStopLogic(benchmark::State& state) {
 }
 BENCHMARK(BM_ShootoutStopLogic)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-// The terrain super-tiles the game's frame has just drawn and every skeleton's skinned meshes, each
-// with its first texture, in plain GL (the Duel's benchmark draws its comparison the same way).
-void PlainShootoutFrame() {
-  BeginPlainGLFrame(kWidth, kHeight);
-  GLuint bound = 0;
-  auto draw = [&bound](const MOVertexArrayData& d) {
-    const GLuint texture =
-        d.numMaterials > 0 && d.materials[0] ? d.materials[0]->data.material.textureName[0] : 0;
-    if (texture != bound) glBindTexture(GL_TEXTURE_2D, bound = texture);
-    glVertexPointer(3, GL_FLOAT, 0, d.points);
-    glNormalPointer(GL_FLOAT, 0, d.normals);
-    glTexCoordPointer(2, GL_FLOAT, 0, d.uvs[0]);
-    glDrawElements(GL_TRIANGLES, d.numTriangles * 3, GL_UNSIGNED_INT, d.triangles);
-  };
-  for (SInt32 row = 0; row < gSuperTilesDeep; row++)
-    for (SInt32 col = 0; col < gSuperTilesWide; col++) {
-      const SuperTileStatus& cell = gSuperTileStatusGrid[row][col];
-      const SInt16 texture = gSuperTileTextureGrid[row][col];
-      if (!(cell.statusFlags & SUPERTILE_STATUS_BUILT) || texture < 0 || cell.poolIndex >= MAX_SUPERTILES)
-        continue;
-      MOVertexArrayData mesh = *gSuperTileMemoryList[cell.poolIndex].mesh;
-      mesh.numMaterials = 1;
-      mesh.materials[0] = gSuperTileTextureObjects[texture];
-      draw(mesh);
-    }
-  for (ObjNode* obj = gObjectList; obj; obj = obj->NextNode) {
-    if (obj->Genre != GENRE_SKELETON || !obj->Skeleton || (obj->Status & STATUS_HIDDEN)) continue;
-    UpdateSkinnedGeometry(obj);
-    for (int i = 0; i < obj->Skeleton->Definition->numDecomposedTriMeshes; i++)
-      draw(gSkinnedMeshes[obj->Type][i]);
-  }
-  glFinish();
-  SDL_GL_SwapWindow(gWindow);
-}
+void PlainShootoutFrame() { DrawPlainGLFrame(kWidth, kHeight); }
 
 void GameShootoutFrame() {
   DoPlayerTerrainUpdate(gGameViewInfoPtr->cameraFrom.x, gGameViewInfoPtr->cameraFrom.z);

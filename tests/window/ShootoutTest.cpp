@@ -130,16 +130,19 @@ TEST_P(ShootoutTownWins, TheScriptClearsEveryStopAndDestroysTheWalker) {
   EXPECT_GE(gScore, 13 * 50) << "every outlaw of the five stops before it";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ShootoutTownWins, ::testing::Values(1u, 42u));
+INSTANTIATE_TEST_SUITE_P(Seeds, ShootoutTownWins, ::testing::Values(1u, 7u, 42u));
 
-// The swamp's monsters come from their own module; until they are in the game only the outlaws' stops
-// (0 and 4) can be cleared, and the whole stage is registered disabled.
-TEST_F(ShootoutRun, DISABLED_TheScriptWinsTheSwampAtItsEighthStop) {
-  PlayStage(7, 7);
+class ShootoutSwampWins : public ShootoutRun, public ::testing::WithParamInterface<uint32_t> {};
+
+// Frogmen, tremor aliens and ghosts at the stops between the outlaws'; the eighth stop's last enemy wins.
+TEST_P(ShootoutSwampWins, TheScriptWinsTheSwampAtItsEighthStop) {
+  PlayStage(7, GetParam());
   EXPECT_TRUE(IsStageWon(3));
   EXPECT_FALSE(gStageFailed);
   EXPECT_EQ(witness.maxStop, 7);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ShootoutSwampWins, ::testing::Values(7u, 11u));
 
 TEST_F(ShootoutRun, TheScriptClearsTheSwampsOutlawStops) {
   constexpr float kSwampStops[] = {300, 1900, 4100, 5500, 7900};  // markers, spline points down the path
