@@ -26,23 +26,13 @@
 #include "Terrain/Terrain.h"
 #include "game/PrivatePrefs.h"
 #include "harness/TestSupport.h"
-#include "window/GLTestSupport.h"
+#include "window/PlayMoments.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// True when `p` lies in front of the camera and inside the view, `margin` (a fraction of the
-// half-size) away from its edges.
-bool InView(const OGLPoint3D& p, float margin = 0.05f) {
-  const float* v = gWorldToClipMatrix.value;
-  const float x = v[0] * p.x + v[4] * p.y + v[8] * p.z + v[12];
-  const float y = v[1] * p.x + v[5] * p.y + v[9] * p.z + v[13];
-  const float w = v[3] * p.x + v[7] * p.y + v[11] * p.z + v[15];
-  if (w <= 0) return false;
-  const float limit = 1 - margin;
-  return std::abs(x / w) <= limit && std::abs(y / w) <= limit;
-}
+using gl_test::InView;
 
 struct Shot {
   gl_test::Image image;
@@ -91,9 +81,7 @@ struct ReviewWitness : ScreenPlayer {
   void Capture(const std::string& name, int shot) {
     OGLPoint3D where;
     const std::string subject = Subject(shot, &where);
-    // The frame's own draw has given back the super-tiles it drew: mark them needed again.
-    DoPlayerTerrainUpdate(gGameViewInfoPtr->cameraFrom.x, gGameViewInfoPtr->cameraFrom.z);
-    gl_test::Image image = gl_test::RenderFrame(DrawStage);
+    gl_test::Image image = gl_test::CaptureStage();
     shots[name] = Shot{std::move(image), subject, InView(where)};
   }
 };

@@ -29,21 +29,13 @@
 #include "Terrain/Terrain.h"
 #include "game/PrivatePrefs.h"
 #include "harness/TestSupport.h"
-#include "window/GLTestSupport.h"
+#include "window/PlayMoments.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-bool InView(const OGLPoint3D& p, float margin = 0.02f) {
-  const float* v = gWorldToClipMatrix.value;
-  const float x = v[0] * p.x + v[4] * p.y + v[8] * p.z + v[12];
-  const float y = v[1] * p.x + v[5] * p.y + v[9] * p.z + v[13];
-  const float w = v[3] * p.x + v[7] * p.y + v[11] * p.z + v[15];
-  if (w <= 0) return false;
-  const float limit = 1 - margin;
-  return std::abs(x / w) <= limit && std::abs(y / w) <= limit;
-}
+bool InView(const OGLPoint3D& p) { return gl_test::InView(p, 0.02f); }
 
 // In the object list, not culled by the last draw, and inside its view.
 bool Drawn(const ObjNode* obj) {
@@ -98,10 +90,9 @@ struct ReviewWitness : ScreenPlayer {
     for (ObjNode* animal : GetSplineObjectList())
       if (animal && animal->Genre == GENRE_SKELETON && Drawn(animal)) animals++;
     const bool heroInView = InView(hero);
-    DoPlayerTerrainUpdate(gGameViewInfoPtr->cameraFrom.x, gGameViewInfoPtr->cameraFrom.z);
     char name[16];
     std::snprintf(name, sizeof(name), "%02ds", frame / 60);
-    frames.push_back({name, gl_test::RenderFrame(DrawStage), heroInView, animals});
+    frames.push_back({name, gl_test::CaptureStage(), heroInView, animals});
   }
 };
 
