@@ -64,7 +64,7 @@ void BuildBody(Rig& rig) {
   const Material boots = Colour({0.10f, 0.09f, 0.09f});
   const Material leather = Colour({0.20f, 0.13f, 0.09f});
   const Material steel = Colour(palette::kSteel);
-  const Material hair = Colour({0.55f, 0.55f, 0.55f});
+  const Material hair = Colour({0.47f, 0.47f, 0.49f});
 
   for (int side : {-1, 1}) {
     const float s = float(side);
@@ -131,7 +131,7 @@ void BuildBody(Rig& rig) {
   // Long neck and a long face with grey hair and a pointed beard.
   rig.Bind(kJ.neck, Limb({0, 41, 0.5f}, {0, 54, 0}, 3.6f, 3.4f, 8), skin);
   rig.Bind(kJ.head, Ellipsoid({0, 64, -0.5f}, {7.5f, 12, 8.6f}, 12, 8), skin);
-  rig.Bind(kJ.head, Ellipsoid({0, 67.5f, 1.8f}, {8, 9.5f, 8}, 12, 8), hair);
+  rig.Bind(kJ.head, Ellipsoid({0, 68, 2.2f}, {7, 8.8f, 7.6f}, 12, 8), hair);
   // Hair filling the hat's crown down to the brim, so the hat (held 27 above the head joint) sits on
   // his head instead of hovering over it.
   rig.Bind(kJ.head,
@@ -140,9 +140,17 @@ void BuildBody(Rig& rig) {
   rig.Bind(kJ.head, Scaled(Moved(RotatedX(Cone(3.4f, 8, 6), kPi), {0, 56, -5.2f}), {1, 1, 1}),
            hair);                                                      // beard
   rig.Bind(kJ.head, Block({0, 63, -8.6f}, {2, 5, 2.4f}, 0.6f), skin);  // nose
-  for (int side : {-1, 1})
-    rig.Bind(kJ.head, Block({3 * float(side), 66.5f, -7.6f}, {2.6f, 0.8f, 0.8f}, 0.2f),
-             Colour(palette::kSoot));
+  // Narrow eyes under stern brows, and a moustache drooping into the beard.
+  for (int side : {-1, 1}) {
+    const float s = float(side);
+    rig.Bind(kJ.head, Block({3 * s, 66.5f, -8.2f}, {2.6f, 0.8f, 0.8f}, 0.2f), Colour(palette::kSoot));
+    Mesh brow = Block({}, {3.4f, 0.9f, 1.2f}, 0.3f);
+    TurnAbout(brow, {}, {0, 0, 0.22f * s});
+    rig.Bind(kJ.head, Moved(std::move(brow), {3.1f * s, 68.6f, -7.8f}), hair);
+  }
+  Mesh moustache = Limb({-4.6f, 59.6f, -8.5f}, {4.6f, 59.6f, -8.5f}, 1.1f, 1.1f, 6);
+  Deform(moustache, [](Vec3 p) { return Vec3{p.x, p.y - 0.13f * p.x * p.x, p.z + 0.03f * p.x * p.x}; });
+  rig.Bind(kJ.head, std::move(moustache), hair);
 }
 
 void Animate(Rig& rig) {
