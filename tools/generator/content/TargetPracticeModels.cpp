@@ -240,21 +240,39 @@ Image BoneTexture(uint32_t seed) {
 
 Model DeathSkull() {
   // A white skull about 40 high facing -z, centred on its origin. Geometry 0 (the bone) has its
-  // own textured material: the game lays a sphere-mapped shine over it.
-  Mesh bone = Sphere(1, 14, 9);
+  // own textured material: the game lays a sphere-mapped shine over it. What makes it read as a
+  // skull rather than a ball with holes: a cranium wider than the face, temples pinched in, a brow
+  // ridge hooding deep sockets, cheekbones, a nose hole, and two rows of teeth on a narrower,
+  // separate lower jaw.
+  Mesh bone = Sphere(1, 16, 10);
   Deform(bone, [](Vec3 p) {
-    float k = p.y < -0.2f ? 0.82f : 1.0f;  // narrower at the cheeks
-    return Vec3{p.x * 15 * k, p.y * 16 + 4, p.z * 18};
+    const float cheeks = p.y < -0.2f ? 0.8f : 1.0f;
+    const float temples = 1 - 0.12f * std::exp(-std::pow((p.y + 0.05f) * 4, 2.0f)) * std::max(0.0f, -p.z);
+    const float face = p.z < -0.75f ? -0.75f - (-0.75f - p.z) * 0.4f : p.z;  // a flatter face
+    return Vec3{p.x * 15 * cheeks * temples, p.y * 16 + 4, face * 19 + 1};
   });
-  Mesh jaw = Moved(BevelledBox({20, 9, 16}, 3), {0, -13, -9});
-  for (int i = 0; i < 6; i++)
-    jaw.Append(Moved(Box({2.4f, 4, 2}), {-6.25f + 2.5f * float(i), -8, -17.5f}));  // teeth
+  Mesh brow =
+      Tube({{-11.5f, 8, -9.5f}, {-6, 8.6f, -13.2f}, {0, 8, -14.2f}, {6, 8.6f, -13.2f}, {11.5f, 8, -9.5f}},
+           {0.9f, 1.8f, 1.4f, 1.8f, 0.9f}, 8);
+  bone.Append(brow);
+  for (float side : {-1.0f, 1.0f})
+    bone.Append(Moved(Scaled(Sphere(1, 8, 5), {3.4f, 2.4f, 4}), {10 * side, -3.5f, -10}));  // cheekbones
+  bone.Append(Moved(BevelledBox({17, 6, 11}, 2.5f), {0, -8.5f, -11.5f}));                   // upper jaw
+  Mesh jaw = Moved(BevelledBox({19, 5, 15}, 2.5f), {0, -16.5f, -7.5f});
+  Deform(jaw, [](Vec3 p) { return Vec3{p.x * (1 - 0.03f * std::max(0.0f, -p.z)), p.y, p.z}; });
   bone.Append(jaw);
+  for (int i = 0; i < 6; i++) {
+    const float x = -6.25f + 2.5f * float(i);
+    bone.Append(Moved(BevelledBox({2.2f, 3.6f, 2}, 0.4f), {x, -12.1f, -16.6f}));         // upper teeth
+    bone.Append(Moved(BevelledBox({2.2f, 3.2f, 2}, 0.4f), {x * 0.9f, -16.1f, -15.6f}));  // lower teeth
+  }
   SmoothNormals(bone);
   PlanarUV(bone, {1, 0, 0}, {0, -1, 0});
   Mesh holes;
-  for (float x : {-6.5f, 6.5f}) holes.Append(Moved(Scaled(Sphere(1, 8, 5), {4.8f, 5, 3}), {x, 2, -15.5f}));
-  holes.Append(Moved(Scaled(Sphere(1, 6, 4), {2, 3, 2}), {0, -5, -17}));
+  for (float x : {-6.4f, 6.4f})
+    holes.Append(Moved(Scaled(Sphere(1, 10, 6), {4.3f, 4.6f, 2.4f}), {x, 2.6f, -13.8f}));
+  holes.Append(Moved(Extrude({{-2.3f, -0.5f}, {0, -5.5f}, {2.3f, -0.5f}}, 2), {0, 0, -15.6f}));  // nose
+  holes.Append(Moved(Box({13, 1.2f, 2}), {0, -14.2f, -15.6f}));  // the gap between the teeth
   Material white = Textured(Share(BoneTexture(740)));
   white.textureWorldSize = 16;
   white.own = true;

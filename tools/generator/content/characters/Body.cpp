@@ -54,6 +54,40 @@ Mesh Ellipsoid(Vec3 c, Vec3 r, int sides, int stacks) {
   return m;
 }
 
+Mesh Trunk(const std::vector<Vec2>& profile, float depth, Vec3 at, int sides) {
+  Mesh m = Lathe(profile, sides, true);
+  Scale(m, {1, 1, depth});
+  return Moved(std::move(m), at);
+}
+
+Mesh Skirt(float yTop, float yBottom, float top, float bottom, float depth, Vec3 at, float ripple, int folds,
+           float frontGap, int sides) {
+  const float mid = (yTop + yBottom) * 0.5f;
+  const float midRadius = top + (bottom - top) * 0.6f;
+  Mesh outside = Lathe({{bottom, yBottom}, {midRadius, mid}, {top, yTop}}, sides, true);
+  Mesh inside = outside;
+  Scale(inside, {0.94f, 1, 0.94f});
+  Invert(inside);
+  outside.Append(inside);
+  Deform(outside, [&](Vec3 p) {
+    // The hem swings in and out more the lower it hangs.
+    const float low = std::clamp((yTop - p.y) / std::max(1.0f, yTop - yBottom), 0.0f, 1.0f);
+    const float wave =
+        1 + ripple / std::max(1.0f, bottom) * low * low * std::sin(float(folds) * std::atan2(p.z, p.x));
+    return Vec3{p.x * wave, p.y, p.z * wave * depth};
+  });
+  if (frontGap > 0) {
+    // Open down the front, so the legs stride out between the coat tails.
+    std::vector<Triangle> kept;
+    for (const Triangle& t : outside.triangles) {
+      Vec3 c = (outside.points[t[0]] + outside.points[t[1]] + outside.points[t[2]]) / 3;
+      if (!(c.z < 0 && std::fabs(c.x) < frontGap)) kept.push_back(t);
+    }
+    outside.triangles = std::move(kept);
+  }
+  return Moved(std::move(outside), at);
+}
+
 Mesh Block(Vec3 c, Vec3 size, float bevel) { return Moved(BevelledBox(size, bevel), c); }
 
 Mesh Holster(Vec3 joint, Vec3 offset, Vec3 rotation, float radius) {

@@ -27,6 +27,16 @@ Mesh Holster(Vec3 joint, Vec3 offset, Vec3 rotation, float radius = 2.2f);
 // The leather drop from a gun belt at `belt` down to the top of that holster, so the holster hangs
 // from the belt: bind it with the holster.
 Mesh HolsterDrop(Vec3 belt, Vec3 joint, Vec3 offset, Vec3 rotation, float width = 2.4f);
+// A smooth body of revolution from a profile of (radius, y), bottom to top, flattened front to back
+// by `depth` (1: round) and moved by `at`: torsos, waists and hips that run into each other instead
+// of stacking as balls.
+Mesh Trunk(const std::vector<Vec2>& profile, float depth, Vec3 at = {}, int sides = 12);
+// A hanging shell (coat skirt, robe, shroud) from radius `top` at y `yTop` flaring to `bottom` at
+// `yBottom`, flattened by `depth`, seen from outside and from below; `ripple` waves the hem in and
+// out by that much, `folds` times round; `frontGap` > 0 leaves it open down the front that wide on
+// each side of the middle (a coat's tails).
+Mesh Skirt(float yTop, float yBottom, float top, float bottom, float depth, Vec3 at = {}, float ripple = 0,
+           int folds = 6, float frontGap = 0, int sides = 14);
 // A thin strap between two points.
 inline Mesh Strap(Vec3 a, Vec3 b, float radius) { return Limb(a, b, radius, radius, 5); }
 

@@ -22,11 +22,15 @@ Rig BuildKangaRex() {
   const Material claw = Colour({0.20f, 0.18f, 0.14f});
   const Material eye = Colour({0.95f, 0.80f, 0.10f});
 
-  rig.Bind(KANGA_JOINT_PELVIS, Ellipsoid({0, 3, 6}, {21, 22, 26}, 12, 8), scales);
-  rig.Bind(KANGA_JOINT_SPINE, Ellipsoid({0, 9, -24}, {17.5f, 19, 22}, 12, 8), scales);
-  rig.Bind(KANGA_JOINT_SPINE, Ellipsoid({0, 2, -30}, {13, 14, 16}, 10, 6), belly);
-  rig.Bind(KANGA_JOINT_CHEST, Ellipsoid({0, 17, -46}, {14, 16, 14}, 12, 6), scales);
-  rig.Bind(KANGA_JOINT_NECK, Limb({0, 24, -56}, {0, 40, -72}, 11, 10, 8), scales);
+  // One body from the tail root to the jaw: each joint's piece starts inside the one behind it with
+  // the same girth, so the back bends without showing seams or balls.
+  rig.Bind(KANGA_JOINT_PELVIS,
+           Tube({{0, -2, 24}, {0, 2, 12}, {0, 4, -2}, {0, 7, -12}}, {11.5f, 19, 21, 19.5f}, 14), scales);
+  rig.Bind(KANGA_JOINT_SPINE, Tube({{0, 6, -8}, {0, 9, -24}, {0, 13, -38}}, {20, 18.5f, 16}, 14), scales);
+  rig.Bind(KANGA_JOINT_SPINE, Tube({{0, -3, -6}, {0, -1, -24}, {0, 5, -40}}, {15, 15, 11}, 12), belly);
+  rig.Bind(KANGA_JOINT_CHEST, Tube({{0, 12, -32}, {0, 16, -45}, {0, 22, -55}}, {16.5f, 15, 12}, 14), scales);
+  rig.Bind(KANGA_JOINT_NECK,
+           Tube({{0, 21, -52}, {0, 30, -62}, {0, 40, -72}, {0, 45, -78}}, {12, 10.8f, 10, 9.5f}, 12), scales);
   // The head: a long skull, a heavy upper jaw with teeth, a hinged lower jaw with teeth.
   rig.Bind(KANGA_JOINT_HEAD, Ellipsoid({0, 49, -82}, {12, 10, 17}, 10, 6), scales);
   rig.Bind(KANGA_JOINT_HEAD, Ellipsoid({0, 44, -96}, {9.5f, 6, 11}, 10, 6), scales);
@@ -71,9 +75,10 @@ Rig BuildKangaRex() {
                      : KANGA_JOINT_PELVIS,
              Scaled(Moved(Cone(3.5f, 7, 4), {0, y, z}), {0.5f, 1, 1}), claw);
   }
-  rig.Bind(KANGA_JOINT_TAIL1, Limb({0, -4, 20}, {0, -20, 56}, 11, 8, 8), scales);
-  rig.Bind(KANGA_JOINT_TAIL2, Limb({0, -20, 56}, {0, -38, 92}, 7.5f, 4.5f, 8), scales);
-  rig.Bind(KANGA_JOINT_TAIL3, Limb({0, -38, 92}, {0, -46, 116}, 4, 1.5f, 8), scales);
+  rig.Bind(KANGA_JOINT_TAIL1, Tube({{0, -1, 14}, {0, -11, 36}, {0, -21, 58}}, {12, 9.8f, 7.8f}, 12), scales);
+  rig.Bind(KANGA_JOINT_TAIL2, Tube({{0, -19, 53}, {0, -29, 74}, {0, -39, 95}}, {8.2f, 6.3f, 4.4f}, 10),
+           scales);
+  rig.Bind(KANGA_JOINT_TAIL3, Tube({{0, -37, 90}, {0, -43, 104}, {0, -46, 117}}, {4.6f, 3, 0}, 8), scales);
 
   rig.Anim(KANGAREX_ANIM_UNUSED0, "unused");
   Hop(rig.Anim(KANGAREX_ANIM_CHARGE, "charge"), true);

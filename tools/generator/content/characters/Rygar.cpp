@@ -64,7 +64,7 @@ void BuildBody(Rig& rig) {
   const Material boots = Colour({0.10f, 0.09f, 0.09f});
   const Material leather = Colour({0.20f, 0.13f, 0.09f});
   const Material steel = Colour(palette::kSteel);
-  const Material hair = Colour({0.55f, 0.55f, 0.55f});
+  const Material hair = Colour({0.47f, 0.47f, 0.49f});
 
   for (int side : {-1, 1}) {
     const float s = float(side);
@@ -102,33 +102,55 @@ void BuildBody(Rig& rig) {
   }
   rig.Bind(kJ.rLeg.thigh, Holster({7, -4, 0}, kHolster1.offset, kHolster1.rotation), leather);
   rig.Bind(kJ.lLeg.thigh, Holster({-7, -4, 0}, kHolster2.offset, kHolster2.rotation), leather);
-  // A narrow body: hips, waist, a red shirt under a long black waistcoat.
-  rig.Bind(kJ.pelvis, Ellipsoid({0, 0, 0}, {10.5f, 8, 6.5f}), black);
-  rig.Bind(kJ.pelvis, Scaled(Lathe({{9.8f, 1.5f}, {10.6f, 2.5f}, {10.6f, 6}, {9.8f, 7}}, 12), {1, 1, 0.7f}),
+  // A narrow body in one line from hips to shoulders: hips, a waist that runs into both (it is what
+  // bends), a chest that broadens to the shoulders, and a long black frock coat whose tails hang
+  // open over the thighs.
+  rig.Bind(kJ.pelvis, Trunk({{0, -9}, {7.5f, -7.5f}, {10, -2}, {9.8f, 4}, {8.8f, 8}, {0, 9.5f}}, 0.68f),
+           black);
+  rig.Bind(kJ.pelvis, Skirt(6, -30, 10.6f, 13.5f, 0.7f, {}, 0.9f, 7, 4.5f), black);
+  rig.Bind(kJ.pelvis, Scaled(Lathe({{9.8f, 1.5f}, {10.9f, 2.5f}, {10.9f, 6}, {9.8f, 7}}, 12), {1, 1, 0.72f}),
            leather);
   for (int k = 0; k < 5; k++)
     rig.Bind(
         kJ.pelvis,
-        Ellipsoid({-6 + 3.0f * float(k), 4.2f, -7.6f + 0.1f * std::fabs(float(k - 2))}, {1, 1, 0.6f}, 6, 3),
+        Ellipsoid({-6 + 3.0f * float(k), 4.2f, -7.8f + 0.1f * std::fabs(float(k - 2))}, {1, 1, 0.6f}, 6, 3),
         steel);
-  rig.Bind(kJ.spine, Ellipsoid({0, 14, 0}, {9, 9, 6}), black);
-  rig.Bind(kJ.chest, Ellipsoid({0, 30, 0.5f}, {11, 11, 7}), black);
-  rig.Bind(kJ.chest, Ellipsoid({0, 30, -4.4f}, {3.8f, 9.5f, 3}), shirt);
+  rig.Bind(kJ.spine, Trunk({{0, 2}, {8.8f, 4}, {8.4f, 12}, {9.4f, 20}, {0, 24}}, 0.66f), black);
+  rig.Bind(
+      kJ.chest,
+      Trunk({{0, 16}, {9.2f, 18}, {10.6f, 27}, {11.8f, 35}, {10.5f, 40.5f}, {5, 43.5f}, {0, 44.5f}}, 0.62f),
+      black);
+  // Lapels: the coat's fronts turned back either side of the shirt.
+  for (int side : {-1, 1}) {
+    const float s = float(side);
+    Mesh lapel = Block({0, 0, 0}, {3, 15, 1.2f}, 0.4f);
+    TurnAbout(lapel, {}, {0, 0, -0.32f * s});
+    rig.Bind(kJ.chest, Moved(std::move(lapel), {4.6f * s, 33, -7.0f}), black);
+  }
+  rig.Bind(kJ.chest, Ellipsoid({0, 31, -5.2f}, {3.8f, 9.5f, 2.7f}), shirt);
   // Long neck and a long face with grey hair and a pointed beard.
   rig.Bind(kJ.neck, Limb({0, 41, 0.5f}, {0, 54, 0}, 3.6f, 3.4f, 8), skin);
   rig.Bind(kJ.head, Ellipsoid({0, 64, -0.5f}, {7.5f, 12, 8.6f}, 12, 8), skin);
-  rig.Bind(kJ.head, Ellipsoid({0, 67.5f, 1.8f}, {8, 9.5f, 8}, 12, 8), hair);
+  rig.Bind(kJ.head, Ellipsoid({0, 68, 2.2f}, {7, 8.8f, 7.6f}, 12, 8), hair);
   // Hair filling the hat's crown down to the brim, so the hat (held 27 above the head joint) sits on
   // his head instead of hovering over it.
   rig.Bind(kJ.head,
-           Moved(Lathe({{8.4f, 66}, {9.2f, 74}, {9.4f, 80}, {8.5f, 82}, {0, 82}}, 12, true), {0, 0, -1.5f}),
+           Moved(Lathe({{7.6f, 71}, {9, 75}, {9.4f, 80}, {8.5f, 82}, {0, 82}}, 12, true), {0, 0, 0.2f}),
            hair);
   rig.Bind(kJ.head, Scaled(Moved(RotatedX(Cone(3.4f, 8, 6), kPi), {0, 56, -5.2f}), {1, 1, 1}),
            hair);                                                      // beard
   rig.Bind(kJ.head, Block({0, 63, -8.6f}, {2, 5, 2.4f}, 0.6f), skin);  // nose
-  for (int side : {-1, 1})
-    rig.Bind(kJ.head, Block({3 * float(side), 66.5f, -7.6f}, {2.6f, 0.8f, 0.8f}, 0.2f),
-             Colour(palette::kSoot));
+  // Narrow eyes under stern brows, and a moustache drooping into the beard.
+  for (int side : {-1, 1}) {
+    const float s = float(side);
+    rig.Bind(kJ.head, Block({3 * s, 66.5f, -8.2f}, {2.6f, 0.8f, 0.8f}, 0.2f), Colour(palette::kSoot));
+    Mesh brow = Block({}, {3.4f, 0.9f, 1.2f}, 0.3f);
+    TurnAbout(brow, {}, {0, 0, 0.22f * s});
+    rig.Bind(kJ.head, Moved(std::move(brow), {3.1f * s, 68.6f, -7.8f}), hair);
+  }
+  Mesh moustache = Limb({-4.6f, 59.6f, -8.5f}, {4.6f, 59.6f, -8.5f}, 1.1f, 1.1f, 6);
+  Deform(moustache, [](Vec3 p) { return Vec3{p.x, p.y - 0.13f * p.x * p.x, p.z + 0.03f * p.x * p.x}; });
+  rig.Bind(kJ.head, std::move(moustache), hair);
 }
 
 void Animate(Rig& rig) {

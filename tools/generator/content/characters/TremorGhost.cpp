@@ -36,26 +36,41 @@ void BuildBody(Rig& rig) {
   const Material pale = Colour({0.92f, 0.96f, 1.0f});
   const Material hollow = Colour({0.05f, 0.08f, 0.15f});
 
-  rig.Bind(TREMORGHOST_JOINT_ROOT, Ellipsoid({0, 2, 0}, {13, 12, 11}, 10, 6), mist);
-  rig.Bind(TREMORGHOST_JOINT_SPINE, Ellipsoid({0, 20, 0}, {14, 12, 10}, 10, 6), mist);
-  rig.Bind(TREMORGHOST_JOINT_HEAD, Ellipsoid({0, 41, -1}, {11, 12.5f, 11}, 12, 8), pale);
+  // A hooded shroud in one flowing piece: shoulders that run into a robe, the robe's ragged hem
+  // hanging over a tail that tapers to a wisp, sleeves that flare open round bony hands.
+  rig.Bind(TREMORGHOST_JOINT_SPINE,
+           Trunk({{0, 4}, {11.5f, 8}, {14, 17}, {13.5f, 24}, {9, 29.5f}, {4, 32}, {0, 33}}, 0.78f), mist);
+  rig.Bind(TREMORGHOST_JOINT_ROOT, Trunk({{0, -12}, {11, -8}, {12.5f, 2}, {12, 12}, {0, 16}}, 0.8f), mist);
+  rig.Bind(TREMORGHOST_JOINT_ROOT, Skirt(14, -22, 13, 9.5f, 0.85f, {0, 0, 2}, 2.6f, 5), mist);
+  rig.Bind(TREMORGHOST_JOINT_HEAD, Ellipsoid({0, 43.5f, 2.5f}, {13, 14, 11.5f}, 12, 8), mist);  // hood
+  rig.Bind(TREMORGHOST_JOINT_HEAD, Ellipsoid({0, 41, -1}, {10.5f, 12.5f, 11}, 12, 8), pale);
   rig.Bind(TREMORGHOST_JOINT_HEAD, Ellipsoid({0, 33, -5}, {7, 5, 7}, 8, 5), pale);  // jaw
   for (int side : {-1, 1}) {
     const float s = float(side);
     rig.Bind(TREMORGHOST_JOINT_HEAD, Ellipsoid({4.5f * s, 42, -9.6f}, {3.2f, 4, 1.5f}, 8, 4), hollow);
-    rig.Bind(Upper(side), Limb(Shoulder(side), Elbow(side), 4.5f, 3.2f, 7), mist);
-    rig.Bind(Fore(side), Limb(Elbow(side), Fingers(side), 3.2f, 1.5f, 7), mist);
+    rig.Bind(TREMORGHOST_JOINT_HEAD, Ellipsoid({4.8f * s, 47.2f, -9.2f}, {3.6f, 1.1f, 1.6f}, 6, 3),
+             pale);  // brow
+    rig.Bind(Upper(side), Limb(Shoulder(side) + Vec3{-3 * s, 1, 0}, Elbow(side), 5.5f, 3.6f, 8), mist);
+    const Vec3 wrist = Elbow(side) + (Fingers(side) - Elbow(side)) * 0.62f;
+    rig.Bind(Fore(side), Tube({Elbow(side), (Elbow(side) + wrist) * 0.5f, wrist}, {3.6f, 4.4f, 6.2f}, 10),
+             mist);
+    rig.Bind(Fore(side), Limb(wrist - Normalize(Fingers(side) - Elbow(side)) * 3, Fingers(side), 2, 1.4f, 6),
+             pale);
     for (float dy : {-2.5f, 0.0f, 2.5f}) {  // long thin fingers
       Mesh f = Cone(1, 9, 4);
       Orient(f, Fingers(side) - Elbow(side), Fingers(side) + Vec3{0, dy, 0});
       rig.Bind(Fore(side), std::move(f), pale);
     }
   }
-  rig.Bind(TREMORGHOST_JOINT_HEAD, Block({0, 31.5f, -10}, {6, 2, 1.4f}, 0.4f), hollow);  // mouth
-  // The body thins into a trailing tail.
-  rig.Bind(TREMORGHOST_JOINT_TAIL1, Limb({0, -8, 2}, {0, -24, 8}, 11, 8, 8), mist);
-  rig.Bind(TREMORGHOST_JOINT_TAIL2, Limb({0, -24, 8}, {0, -40, 16}, 7.5f, 4.5f, 8), mist);
-  rig.Bind(TREMORGHOST_JOINT_TAIL3, Limb({0, -40, 16}, {0, -52, 28}, 4, 0.8f, 8), mist);
+  rig.Bind(TREMORGHOST_JOINT_HEAD, Ellipsoid({0, 38.5f, -11}, {1.6f, 2.2f, 1}, 6, 3), hollow);  // nose hole
+  rig.Bind(TREMORGHOST_JOINT_HEAD, Block({0, 31.5f, -10}, {6, 2, 1.4f}, 0.4f), hollow);         // mouth
+  // The tail: one taper in three pieces, each starting inside the one before.
+  rig.Bind(TREMORGHOST_JOINT_TAIL1, Tube({{0, -6, 1}, {0, -16, 4.5f}, {0, -25, 8.5f}}, {12.5f, 10, 7.8f}, 12),
+           mist);
+  rig.Bind(TREMORGHOST_JOINT_TAIL2,
+           Tube({{0, -23, 7.5f}, {0, -32, 11.5f}, {0, -41, 16.5f}}, {8, 6.2f, 4.4f}, 10), mist);
+  rig.Bind(TREMORGHOST_JOINT_TAIL3, Tube({{0, -39, 15.5f}, {0, -46, 21}, {0, -52, 28}}, {4.6f, 2.8f, 0}, 8),
+           mist);
 }
 
 // Tail undulation: each section swings a little later than the one before.

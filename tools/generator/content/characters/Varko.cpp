@@ -121,7 +121,12 @@ void BuildBody(Rig& rig) {
   for (int side : {-1, 1}) {
     rig.Bind(kJ.head, Ellipsoid({3.3f * side, 56.5f, -8.2f}, {1.1f, 1.1f, 0.8f}, 6, 4), dark);
     rig.Bind(kJ.head, Ellipsoid({8.3f * side, 54.5f, -0.5f}, {1.2f, 2.6f, 1.8f}, 6, 4), skin);  // ears
+    Mesh brow = Block({}, {3.6f, 1, 1.2f}, 0.3f);
+    TurnAbout(brow, {}, {0, 0, -0.12f * float(side)});
+    rig.Bind(kJ.head, Moved(std::move(brow), {3.3f * float(side), 59.2f, -8.1f}), hair);
   }
+  rig.Bind(kJ.head, Block({0, 49.9f, -8.7f}, {3.6f, 0.7f, 0.8f}, 0.2f), dark);      // mouth
+  rig.Bind(kJ.head, Ellipsoid({0, 46.6f, -6.4f}, {3.4f, 2.2f, 2.6f}, 8, 4), skin);  // chin
 }
 
 void Animate(Rig& rig) {

@@ -2,6 +2,7 @@
 // bird legs, a riveted cab on its hips and two missile guns on the cab's sides (area models the
 // game hangs on joint 7). Its footfalls and its collapse are sound events. Origin at the hips; feet
 // on y -92.
+#include <algorithm>
 #include <cmath>
 
 #include "System/SkeletonIndices.h"
@@ -40,47 +41,102 @@ void BuildBody(Rig& rig) {
   const Material plate = Textured(Share(Metal({0.45f, 0.40f, 0.30f}, 262)));
   const Material rust = Colour({0.50f, 0.26f, 0.14f});
   const Material brass = Colour(palette::kBrass);
-  const Material glass = Colour({0.95f, 0.75f, 0.25f});
+  const Material glass = Colour({0.95f, 0.75f, 0.25f});  // lamp light
+  const Material pane = Colour({0.30f, 0.42f, 0.48f});   // the canopy's smoked glass
   const Material dark = Colour(palette::kSoot);
 
-  // Hips: a heavy axle block.
-  rig.Bind(WALKER_JOINT_HIPS, Block({0, 0, 0}, {44, 14, 22}, 2), iron);
-  rig.Bind(WALKER_JOINT_HIPS, Moved(RotatedZ(Cylinder(7, 62, 10), kPi / 2), {31, 0, 0}), dark);
+  // A beam of `width` x `depth` from a to b (the width across the machine, along x).
+  auto beam = [](Vec3 from, Vec3 to, float width, float depth) {
+    Mesh m = Block({0, 0.5f, 0}, {width, 1, depth}, 0.6f);
+    Scale(m, {1, Length(to - from), 1});
+    BoxUV(m);
+    return std::move(Orient(m, to - from, from));
+  };
+  // A drum across the machine (a joint's pin housing) of radius r and width w centred on c.
+  auto drum = [](Vec3 c, float r, float w) {
+    return Moved(RotatedZ(Cylinder(r, w, 12), kPi / 2), c + Vec3{w / 2, 0, 0});
+  };
+  // A hydraulic ram: a dark cylinder from a, its bright rod out to b.
+  auto ram = [&](int joint, Vec3 from, Vec3 to, float r) {
+    const Vec3 mid = from + (to - from) * 0.55f;
+    rig.Bind(joint, Limb(from, mid, r, r, 8), dark);
+    rig.Bind(joint, Limb(mid, to, r * 0.45f, r * 0.45f, 6), brass);
+  };
+
+  // Hips: a housing over the leg axle, its drums showing at each side.
+  rig.Bind(WALKER_JOINT_HIPS, Block({0, 1, 0}, {40, 16, 24}, 3), iron);
+  rig.Bind(WALKER_JOINT_HIPS, drum({}, 7, 62), dark);
   for (int side : {-1, 1}) {
     const float s = float(side);
-    // Thigh: a plated girder from the hip drum to the knee; shin: a piston back down to the ankle.
-    rig.Bind(ThighJoint(side), Moved(RotatedZ(Cylinder(10, 8, 10), kPi / 2), Thigh(side) + Vec3{4 * s, 0, 0}),
-             plate);
-    rig.Bind(ThighJoint(side), Limb(Thigh(side) + Vec3{3 * s, 0, 0}, Knee(side), 8, 6.5f, 6), plate);
-    rig.Bind(ShinJoint(side), Limb(Knee(side), Ankle(side), 5.5f, 4.5f, 6), iron);
-    rig.Bind(ShinJoint(side), Limb(Knee(side) + Vec3{0, -4, 6}, Ankle(side) + Vec3{0, 14, 2}, 2.6f, 2.6f, 6),
-             brass);
-    rig.Bind(ShinJoint(side), Ellipsoid(Knee(side), {7, 7, 7}, 8, 5), rust);
-    // Foot: a splayed three-toed iron claw.
-    rig.Bind(FootJoint(side), Ellipsoid(Ankle(side), {6, 6, 6}, 8, 5), rust);
-    for (float yaw : {-0.45f, 0.0f, 0.45f}) {
-      Mesh toe = Block({0, kGround + 3.5f, -11}, {6, 7, 24}, 1.5f);
-      TurnAbout(toe, {0, 0, 0}, {0, yaw, 0});
-      Translate(toe, {Ankle(side).x, 0, Ankle(side).z});
-      rig.Bind(FootJoint(side), std::move(toe), iron);
-    }
-    rig.Bind(FootJoint(side), Block({Ankle(side).x, kGround + 3.5f, Ankle(side).z + 10}, {8, 7, 10}, 1.5f),
+    const Vec3 hip = Thigh(side) + Vec3{4 * s, 0, 0}, knee = Knee(side), ankle = Ankle(side);
+    // Thigh: a plated girder from a big hip drum to the knee, driven by a ram from the hip housing.
+    rig.Bind(ThighJoint(side), drum(hip, 11, 9), plate);
+    rig.Bind(ThighJoint(side), beam(hip, knee, 12, 15), plate);
+    rig.Bind(ThighJoint(side), beam(hip + Vec3{6.6f * s, -4, 0}, knee + Vec3{6.6f * s, 4, 0}, 1.2f, 10),
              iron);
+    ram(ThighJoint(side), hip + Vec3{-0.5f * s, -8, -9}, knee + Vec3{-0.5f * s, 8, -6}, 3);
+    // Knee: a pin drum; shin: a girder back down to the ankle with a ram along its back.
+    rig.Bind(ShinJoint(side), drum(knee, 7.5f, 13), rust);
+    rig.Bind(ShinJoint(side), beam(knee, ankle, 9, 11), iron);
+    ram(ShinJoint(side), knee + Vec3{0, -5, 7}, ankle + Vec3{0, 12, 5}, 2.6f);
+    // Foot: an ankle drum on a splayed claw, three toes forward in two knuckled pieces and a spur
+    // behind, the sole flat on the ground.
+    rig.Bind(FootJoint(side), drum(ankle, 6, 11), rust);
+    rig.Bind(FootJoint(side), Block({ankle.x, kGround + 5, ankle.z - 2}, {14, 8, 14}, 2), iron);
+    for (float yaw : {-0.45f, 0.0f, 0.45f}) {
+      Mesh toe = Block({0, kGround + 3, -10}, {5.5f, 6, 12}, 1.2f);
+      Mesh tip = Block({0, kGround + 2.2f, -19}, {4.5f, 4.4f, 8}, 1.2f);
+      Deform(tip, [](Vec3 p) {
+        const float front = std::clamp((-p.z - 15) / 8, 0.0f, 1.0f);
+        return Vec3{p.x * (1 - 0.5f * front), p.y - (p.y - kGround) * 0.5f * front, p.z};
+      });
+      Mesh knuckle = drum({0, kGround + 3.6f, -15}, 2.6f, 6.5f);
+      for (Mesh* m : {&toe, &tip, &knuckle}) {
+        TurnAbout(*m, {}, {0, yaw, 0});
+        Translate(*m, {ankle.x, 0, ankle.z});
+      }
+      rig.Bind(FootJoint(side), std::move(toe), iron);
+      rig.Bind(FootJoint(side), std::move(tip), dark);
+      rig.Bind(FootJoint(side), std::move(knuckle), brass);
+    }
+    rig.Bind(FootJoint(side), Block({ankle.x, kGround + 3, ankle.z + 10}, {7, 6, 10}, 1.5f), iron);
   }
-  // The cab: riveted box with a slit window, a stove-pipe stack and gun mounts on its sides.
-  rig.Bind(WALKER_JOINT_CAB, Block({0, 32, -2}, {50, 40, 52}, 3), plate);
-  rig.Bind(WALKER_JOINT_CAB, Block({0, 55, 2}, {40, 8, 42}, 3), iron);
-  rig.Bind(WALKER_JOINT_CAB, Block({0, 36, -28.6f}, {30, 6, 2}, 0.5f), glass);
-  rig.Bind(WALKER_JOINT_CAB, Block({0, 22, -28.5f}, {42, 4, 2}, 0.5f), iron);
-  rig.Bind(WALKER_JOINT_CAB, Moved(Cylinder(4, 22, 8), {12, 58, 14}), dark);
+
+  // The cab: an armoured hull narrowing to its keel, plates riveted on its flanks, a sloping roof
+  // with a glazed canopy at the front for the driver, a headlamp, stacks and a boiler behind, and
+  // a gun pod on a trunnion at each side where the area's guns hang.
+  rig.Bind(WALKER_JOINT_CAB,
+           BoxMapped(Loft({{-20, -22}, {20, -22}, {20, 20}, {-20, 20}}, 13,
+                          {{-25, -28}, {25, -28}, {25, 24}, {-25, 24}}, 42)),
+           plate);
+  rig.Bind(WALKER_JOINT_CAB,
+           BoxMapped(Loft({{-25, -28}, {25, -28}, {25, 24}, {-25, 24}}, 42,
+                          {{-19, -14}, {19, -14}, {19, 20}, {-19, 20}}, 55)),
+           iron);
+  rig.Bind(WALKER_JOINT_CAB, Block({0, 27, -28.4f}, {40, 3, 2.4f}, 0.5f), iron);       // armour seam
+  rig.Bind(WALKER_JOINT_CAB, Ellipsoid({0, 46, -20}, {13, 9.5f, 8.5f}, 12, 6), pane);  // canopy
+  for (float x : {-6.5f, 0.0f, 6.5f})                                                  // canopy ribs
+    rig.Bind(WALKER_JOINT_CAB, Limb({x, 39.5f, -28.2f}, {x * 0.8f, 55.2f, -17}, 0.9f, 0.9f, 5), iron);
+  rig.Bind(WALKER_JOINT_CAB, Limb({-13, 40, -27.5f}, {13, 40, -27.5f}, 1.3f, 1.3f, 6), iron);  // canopy sill
+  rig.Bind(WALKER_JOINT_CAB, Moved(RotatedX(Cylinder(4, 3, 10), -kPi / 2), {0, 20, -23.5f}), brass);  // lamp
+  rig.Bind(WALKER_JOINT_CAB, Moved(RotatedX(Cylinder(2.8f, 1, 10), -kPi / 2), {0, 20, -26.6f}), glass);
+  for (float x : {-9.0f, 9.0f}) rig.Bind(WALKER_JOINT_CAB, Moved(Cylinder(3.2f, 24, 8), {x, 54, 14}), dark);
+  rig.Bind(WALKER_JOINT_CAB, Moved(RotatedZ(Cylinder(9, 34, 12), kPi / 2), {17, 30, 24}), rust);  // boiler
   for (int side : {-1, 1}) {
     const float s = float(side);
-    rig.Bind(WALKER_JOINT_CAB, Block({25.5f * s, 47, 21}, {4, 12, 14}, 1), iron);  // gun mounts
-    for (float y : {18.0f, 44.0f})
-      for (float z : {-24.0f, 0.0f, 20.0f})
-        rig.Bind(WALKER_JOINT_CAB, Ellipsoid({25.6f * s, y, z}, {0.8f, 1.4f, 1.4f}, 6, 3), brass);
+    for (float z : {-14.0f, 8.0f}) {  // flank plates, a little proud, with rivets round them
+      Mesh platePiece = Block({0, 0, 0}, {1.6f, 20, 18}, 0.4f);
+      TurnAbout(platePiece, {}, {0, 0, 0.27f * s});
+      rig.Bind(WALKER_JOINT_CAB, Moved(BoxMapped(std::move(platePiece)), {22.4f * s, 29, z}), iron);
+      for (float dy : {-8.0f, 8.0f})
+        for (float dz : {-7.0f, 0.0f, 7.0f})
+          rig.Bind(WALKER_JOINT_CAB,
+                   Ellipsoid({(23.5f + 0.27f * dy) * s, 29 + dy, z + dz}, {0.9f, 1, 1}, 6, 3), brass);
+    }
+    rig.Bind(WALKER_JOINT_CAB, Block({24.5f * s, 47, 21}, {4, 10, 12}, 1), iron);      // trunnion
+    rig.Bind(WALKER_JOINT_CAB, drum({26 * s, 47, 21}, 5.5f, 8), dark);                 // pod collar
+    rig.Bind(WALKER_JOINT_CAB, Block({25 * s, 54.5f, 17}, {10, 2, 20}, 0.6f), plate);  // pod hood
   }
-  rig.Bind(WALKER_JOINT_CAB, Ellipsoid({0, 32, 24}, {14, 14, 6}, 10, 5), rust);  // boiler at the back
 }
 
 // Both legs: thigh pitch, knee (shin pitch, relative), foot kept level-ish.
