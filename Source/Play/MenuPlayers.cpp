@@ -50,8 +50,7 @@ class MainMenuPlayer : public ScreenPlayer {
     player.Wait(2);
   }
   void PlayMain(ScriptedPlayer& player) {
-    // The flow clears both flags only when the next game starts, so they tell a game just ended.
-    if (gMenuPlan.exitAfterGame && (gGameWon || gGameLost)) return ClickLine(player, 5);
+    if (gMenuPlan.exitAfterGame && gMenuPlan.gameEnded) return ClickLine(player, 5);
     switch (goal_) {
       case MenuPlan::Goal::NewGame: ClickLine(player, 0); break;
       case MenuPlan::Goal::LoadSlot:

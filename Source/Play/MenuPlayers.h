@@ -11,6 +11,7 @@ struct MenuPlan {
   int settingLine = 2;         // ChangeSetting: the settings line clicked once before BACK
   int saveSlot = -1;           // on the save page: the slot to save into, -1 = CANCEL SAVE
   bool exitAfterGame = false;  // back on the main page after a won or lost game: EXIT, whatever the goal
+  bool gameEnded = false;      // set by the high-score player at a game's end screen in this run
 };
 // After ChangeSetting or DeleteSlot the player goes back to the main page and plays a new game.
 extern MenuPlan gMenuPlan;

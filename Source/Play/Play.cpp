@@ -91,6 +91,7 @@ int StartRunFromCommandLine(int argc, char** argv) {
   } else if (play.autoplay) {
     gPlay.scripted = std::make_unique<ScriptedPlayer>();
     gMenuPlan.exitAfterGame = true;  // one whole game from the title, then the program quits
+    gMenuPlan.gameEnded = false;
     if (!gRunOptions.haveSeed) {
       gRunOptions.haveSeed = true;
       gRunOptions.seed = AutoplaySeedForStage(gRunOptions.warpStage);
