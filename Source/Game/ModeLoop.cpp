@@ -11,6 +11,7 @@
 #include "Input/Input.h"
 #include "Objects/ObjectDraw.h"
 #include "Objects/Objects.h"
+#include "Play/Play.h"
 #include "System/FrameTiming.h"
 #include "System/Progress.h"
 #include "System/Random.h"
@@ -67,7 +68,7 @@ void DrawStage() {
 void ReseedForStage() {
   // splitmix64's finaliser over (run seed, stage): neighbouring seeds and stages give unrelated
   // sequences, and a stage's sequence does not depend on anything drawn before it.
-  uint64_t z = (uint64_t(gRunSeed) << 32) | uint32_t(gStageNum);
+  uint64_t z = (uint64_t(RunSeedForStage(gRunSeed, gStageNum)) << 32) | uint32_t(gStageNum);
   z += 0x9e3779b97f4a7c15ull;
   z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
   z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;

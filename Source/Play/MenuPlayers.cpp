@@ -50,6 +50,7 @@ class MainMenuPlayer : public ScreenPlayer {
     player.Wait(2);
   }
   void PlayMain(ScriptedPlayer& player) {
+    if (gMenuPlan.exitAfterGame && gMenuPlan.gameEnded) return ClickLine(player, 5);
     switch (goal_) {
       case MenuPlan::Goal::NewGame: ClickLine(player, 0); break;
       case MenuPlan::Goal::LoadSlot:

@@ -12,6 +12,7 @@
 #include "Game/RunOptions.h"
 #include "Input/InputFrame.h"
 #include "Play/CommandLine.h"
+#include "Play/MenuPlayers.h"
 #include "Play/RecordFile.h"
 #include "Play/ScriptedPlayer.h"
 #include "System/FrameTiming.h"
@@ -89,6 +90,8 @@ int StartRunFromCommandLine(int argc, char** argv) {
     gPlay.timedemo = play.timedemo;
   } else if (play.autoplay) {
     gPlay.scripted = std::make_unique<ScriptedPlayer>();
+    gMenuPlan.exitAfterGame = true;  // one whole game from the title, then the program quits
+    gMenuPlan.gameEnded = false;
     if (!gRunOptions.haveSeed) {
       gRunOptions.haveSeed = true;
       gRunOptions.seed = AutoplaySeedForStage(gRunOptions.warpStage);

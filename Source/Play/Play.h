@@ -27,6 +27,12 @@ constexpr uint32_t AutoplaySeedForStage(int32_t stage) {
     if (row.stage == stage) return row.seed;
   return kAutoplaySeed;
 }
+// The run seed a stage is played on: a run on kAutoplaySeed (a whole game played, recorded or
+// replayed by the scripted players) plays each stage of the table on that stage's own seed, so the
+// whole game meets the same targets as the warps; any other run seed is used for every stage.
+constexpr uint32_t RunSeedForStage(uint32_t runSeed, int32_t stage) {
+  return runSeed == kAutoplaySeed ? AutoplaySeedForStage(stage) : runSeed;
+}
 // A run seed whose stage 5 throws a skull the scripted player can reach early (the losing test).
 constexpr uint32_t kTargetPracticeSkullSeed = 2u;
 

@@ -89,6 +89,7 @@ class HighScorePlayer : public ScreenPlayer {
     framesSincePress_ = kRepressFrames;
   }
   void PlayFrame(ScriptedPlayer& player) override {
+    if (!gHighScoresViewOnly) gMenuPlan.gameEnded = true;
     if (gEndScreenDelay > 0) return;
     if (!gHighScoresViewOnly && gNewScoreIndex >= 0) {
       if (typed_) return;

@@ -13,6 +13,7 @@
 
 #include "Game/GameFlow.h"
 #include "Objects/Objects.h"
+#include "Play/Play.h"
 #include "System/FrameTiming.h"
 #include "System/Progress.h"
 #include "System/Random.h"
@@ -431,6 +432,20 @@ TEST_F(GameFlow, EachStageHasItsOwnReproducibleSeed) {
   EXPECT_EQ(firstDraws(42, 3), stage3);
   EXPECT_NE(firstDraws(42, 4), stage3);
   EXPECT_NE(firstDraws(43, 3), stage3);
+}
+
+// A whole game on the autoplay seed meets every stage as the warp to it does: the target practices
+// on their recorded seeds, the other stages on the autoplay seed itself.
+TEST_F(GameFlow, AutoplaySeedPlaysEachStageOnItsWarpSeed) {
+  auto firstDraws = [](uint32_t runSeed, int stage) {
+    gRunSeed = runSeed;
+    gStageNum = stage;
+    ReseedForStage();
+    return std::vector<uint32_t>{NextRandom(), NextRandom(), NextRandom()};
+  };
+  for (int stage = 0; stage < NUM_STAGES; stage++)
+    EXPECT_EQ(firstDraws(kAutoplaySeed, stage), firstDraws(AutoplaySeedForStage(stage), stage)) << stage;
+  EXPECT_NE(firstDraws(kAutoplaySeed, 5), firstDraws(kAutoplaySeed + 1, 5));
 }
 
 // A mode that recorded its end state is reported with it, not with what its cleanup left.

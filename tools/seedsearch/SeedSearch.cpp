@@ -9,6 +9,10 @@
 //   SeedSearch [--game PATH] [--stages 5,11] [--first N] [--count N] [--seeds a,b,...] [--jobs N]
 //              [--window WxH]
 //
+// Each run gets a private, empty preferences folder (HOME and XDG_CONFIG_HOME), removed after it, so
+// the search never reads or writes the user's real preferences and parallel runs never share a file;
+// alerts go to the console, so a failing run cannot wait on a message box.
+//
 // The window size belongs to the result: the player's cursor lands on whole window points, so a seed
 // found at one size is only known to win at that size (the tests and autoplay use 160x120).
 #include <array>
@@ -55,12 +59,36 @@ std::vector<std::string> SplitCommas(const std::string& text) {
   return parts;
 }
 
-// One run of the game; its stage line parsed.
+// A private folder under the system's temporary folder, removed with everything in it when done.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern =
+        (std::filesystem::absolute(std::filesystem::temp_directory_path()) / "varko-seedsearch.XXXXXX")
+            .string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// One run of the game in its own preferences folder; its stage line parsed.
 Outcome PlayStage(const Options& options, int stage, uint32_t seed) {
   Outcome outcome = {seed, stage, "none", 0};
-  const std::string command = "SDL_AUDIODRIVER=dummy '" + options.game + "' --autoplay --unpaced --warp " +
-                              std::to_string(stage) + " --seed " + std::to_string(seed) + " --window " +
-                              options.window + " 2>/dev/null";
+  const ScratchFolder scratch;
+  if (scratch.path().empty()) return outcome;
+  const std::string command = "HOME='" + scratch.path() + "' XDG_CONFIG_HOME='" + scratch.path() +
+                              "/config' VARKO_HEADLESS_ALERTS=1 SDL_AUDIODRIVER=dummy '" + options.game +
+                              "' --autoplay --unpaced --warp " + std::to_string(stage) + " --seed " +
+                              std::to_string(seed) + " --window " + options.window + " 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return outcome;
   std::array<char, 512> line;
