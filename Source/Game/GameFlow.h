@@ -9,7 +9,7 @@
 constexpr int NUM_STAGES = 12;
 constexpr int NUM_PAIRS = 6;
 
-extern int32_t gStageNum;        // 0..11: the duel of pair p is 2p, the stage behind it 2p + 1
+extern int32_t gStageNum;  // 0..11: the duel of pair p is 2p, the stage behind it 2p + 1
 extern int32_t gCoins;
 extern bool gGameOver, gGameWon, gGameLost;
 extern bool gStageFailed;
@@ -17,7 +17,7 @@ extern bool gResumingSavedGame;
 extern bool gStageCompleted;
 extern float gStageCompletionTimer;
 extern int32_t gStageFrameCount;
-extern float gFadeAlpha;         // 1 = the scene fully visible, 0 = black
+extern float gFadeAlpha;  // 1 = the scene fully visible, 0 = black
 
 // ---- Progress ----
 bool IsDuelWon(int pair);
@@ -50,13 +50,17 @@ void WaitTicks(uint32_t ticks);
 struct ModeLoopType {
   ScreenTag tag;
   void (*init)();
-  void (*update)();          // the mode's own per-frame logic, after MoveObjects
-  void (*moveForFade)();     // what moves during the fade-out (may be nil)
-  void (*pause)();           // opens the pause menu; nil = the mode has none
-  bool pauseOnEscapeOnly;    // only the Escape key pauses (else NEED_PAUSE)
+  void (*update)();        // the mode's own per-frame logic, after MoveObjects
+  void (*moveForFade)();   // what moves during the fade-out (may be nil)
+  void (*pause)();         // opens the pause menu; nil = the mode has none
+  bool pauseOnEscapeOnly;  // only the Escape key pauses (else NEED_PAUSE)
   void (*cleanup)();
 };
 void RunModeLoop(const ModeLoopType& mode);
+// The end of a stage played on a playfield: sounds stopped, spline riders and objects deleted (the
+// hero with them), skeletons, terrain, particle groups, the stage's sprite group (when not -1), the
+// models and the view freed. Modes clear their own pointers into the world first.
+void DisposeStageWorld(int spriteGroup);
 // One frame of RunModeLoop's loop; false when the loop ends (gGameOver, or the completion countdown
 // has run out). The set-up before the loop and the fade and cleanup after it are RunModeLoop's.
 bool RunModeFrame(const ModeLoopType& mode);
@@ -80,7 +84,7 @@ struct GameEntryPoints {
   void (*playTargetPractice)();
   void (*endOfGame)();  // win or lose picture and high-score entry
 };
-extern GameEntryPoints gGameEntryPoints;     // the real ones by default
+extern GameEntryPoints gGameEntryPoints;  // the real ones by default
 extern const GameEntryPoints kRealEntryPoints;
 
 // One pass of the outer loop: menu, start-of-game reset, stage loop, end screen.

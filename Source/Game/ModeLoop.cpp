@@ -5,14 +5,19 @@
 #include <cstring>
 
 #include "3D/Camera/LensFlare.h"
+#include "3D/KM3D/KM3D.h"
 #include "3D/OGL_Support/OGL_Support.h"
+#include "3D/Sprites/Sprites.h"
 #include "Effects/Effects.h"
 #include "Game/GameFlow.h"
 #include "Input/Input.h"
 #include "Objects/ObjectDraw.h"
 #include "Objects/Objects.h"
 #include "Play/Play.h"
+#include "Player/Player.h"
+#include "Skeleton/Skeleton.h"
 #include "System/FrameTiming.h"
+#include "System/GameSound.h"
 #include "System/Progress.h"
 #include "System/Random.h"
 #include "Terrain/Splines.h"
@@ -113,6 +118,19 @@ bool RunModeFrame(const ModeLoopType& mode) {
   }
   gPlayfieldLoading = false;
   return true;
+}
+
+void DisposeStageWorld(int spriteGroup) {
+  StopAllEffectChannels();
+  DeleteAllSplineObjects();
+  DeleteAllObjects();
+  gPlayerObj = nullptr;
+  FreeAllSkeletonTypes(-1);
+  DisposeTerrain();
+  DisposeParticleGroups();
+  if (spriteGroup >= 0) DisposeSpriteGroup(spriteGroup);
+  DisposeAllKM3DContainers();
+  OGL_DisposeWindowSetup();
 }
 
 void RunModeLoop(const ModeLoopType& mode) {

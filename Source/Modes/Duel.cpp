@@ -203,17 +203,8 @@ void StartNewKeySequence() {
 }
 
 void CleanupDuel() {
-  StopAllEffectChannels();
-  DeleteAllSplineObjects();
-  DeleteAllObjects();
-  gPlayerObj = nullptr;
   std::fill(std::begin(gDuelers), std::end(gDuelers), nullptr);
   gDuelCamEnemy = nullptr;
-  FreeAllSkeletonTypes(-1);
-  DisposeTerrain();
-  DisposeParticleGroups();
-  DisposeSpriteGroup(SPRITE_GROUP_DUEL);
-  DisposeAllKM3DContainers();
-  OGL_DisposeWindowSetup();
+  DisposeStageWorld(SPRITE_GROUP_DUEL);
   gDrawLensFlare = false;
 }

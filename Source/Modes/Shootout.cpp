@@ -214,15 +214,7 @@ void CleanupShootout() {
   gRelativeMouse = false;
   SDL_SetRelativeMouseMode(SDL_FALSE);
   gTurnMomentum = 0;
-  StopAllEffectChannels();
-  DeleteAllSplineObjects();
-  DeleteAllObjects();
-  gPlayerObj = nullptr;
-  FreeAllSkeletonTypes(-1);
-  DisposeTerrain();
-  DisposeParticleGroups();
-  DisposeAllKM3DContainers();
-  OGL_DisposeWindowSetup();
+  DisposeStageWorld(-1);
 }
 
 // ---- The hero

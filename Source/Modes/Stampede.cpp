@@ -168,17 +168,8 @@ void InitStampede() {
 void UpdateStampede() {}
 
 void CleanupStampede() {
-  StopAllEffectChannels();
-  DeleteAllSplineObjects();
-  DeleteAllObjects();
-  gPlayerObj = nullptr;
   gDustGroup = -1;
-  FreeAllSkeletonTypes(-1);
-  DisposeTerrain();
-  DisposeParticleGroups();
-  DisposeSpriteGroup(SPRITE_GROUP_STAMPEDE);
-  DisposeAllKM3DContainers();
-  OGL_DisposeWindowSetup();
+  DisposeStageWorld(SPRITE_GROUP_STAMPEDE);
 }
 
 void MessageTextMove(ObjNode* text) {
