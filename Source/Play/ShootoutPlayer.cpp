@@ -29,6 +29,7 @@ constexpr float kFrameTime = 1.0f / 60;
 constexpr int kFramesToShot = 2;        // a key press is a frame up, then the frame that shoots
 constexpr float kEdgeMargin = 30;       // logical units kept from the sides before shooting
 constexpr float kTurnDeadZone = 0.05f;  // radians
+constexpr float kSolidMargin = 12;      // units around an aim point that must be the target too
 constexpr OGLPoint2D kSky = {320, 20};
 constexpr int kMaxInFlight = 2;
 constexpr float kDefendDistance = 1600, kTooCloseToDefend = 150;  // where incoming shots are met
@@ -189,8 +190,10 @@ class ShootoutPlayer : public ScreenPlayer {
   }
 
   // A pixel whose ray meets `obj` first, tried at a few heights up its box (a pose can leave the box's
-  // centre empty), each led by the frames until the shot plus the bullet's flight. False when none is
-  // clear; `aim` is then the box centre, led.
+  // centre empty), each led by the frames until the shot plus the bullet's flight. A pixel whose
+  // neighbours, kSolidMargin units away at the target, also meet it is preferred: a ray that only
+  // grazes an edge or a thin, swinging leg finds the target gone when the bullet gets there. False
+  // when none is clear; `aim` is then the box centre, led.
   bool FindShot(const ObjNode* obj, int frame, OGLPoint3D* aim, OGLPoint2D* logical) {
     const OGLBoundingBox& box = obj->LocalBBox;
     OGLPoint3D centre = obj->Coord;
@@ -210,6 +213,7 @@ class ShootoutPlayer : public ScreenPlayer {
     static const float kHeights[] = {0, 0.15f, -0.15f, 0.3f, -0.3f, 0.4f};
     static const OGLPoint2D kNudges[] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     const int numNudges = height > 0 ? 1 : int(std::size(kNudges));
+    bool found = false;
     for (float h : kHeights) {
       // Clear where it stands now; the shot goes where it will be.
       const OGLPoint3D now = {centre.x, centre.y + h * height, centre.z};
@@ -225,12 +229,32 @@ class ShootoutPlayer : public ScreenPlayer {
         const OGLPoint2D l = DrawableToLogical(shot);
         if (l.x < kEdgeMargin || l.x > 640 - kEdgeMargin || l.y < 0 || l.y > 480) continue;
         if (!ClearShot(pixel, obj)) continue;
-        *logical = l;
-        return true;
+        if (!found) *logical = l;  // the first clear pixel, should none be solid
+        found = true;
+        if (height > 0 && SolidShot(now, pixel, obj)) {
+          *logical = l;
+          return true;
+        }
       }
       if (height <= 0) break;
     }
-    return false;
+    return found;
+  }
+
+  // Whether the rays through the pixels around `pixel`, kSolidMargin units away at `now` (one pixel
+  // at least), all meet `obj` first too.
+  static bool SolidShot(const OGLPoint3D& now, const OGLPoint2D& pixel, const ObjNode* obj) {
+    const OGLPoint3D above = {now.x, now.y + kSolidMargin, now.z};
+    OGLPoint2D nowPixel, abovePixel;
+    if (!Project(now, &nowPixel) || !Project(above, &abovePixel)) return false;
+    const float step = std::max(1.0f, std::round(std::fabs(abovePixel.y - nowPixel.y)));
+    const OGLPoint2D around[] = {{pixel.x + step, pixel.y},
+                                 {pixel.x - step, pixel.y},
+                                 {pixel.x, pixel.y + step},
+                                 {pixel.x, pixel.y - step}};
+    for (const OGLPoint2D& p : around)
+      if (!ClearShot(p, obj)) return false;
+    return true;
   }
 
   // Shoots the nearest incoming projectile that has a clear line; false when there is none.

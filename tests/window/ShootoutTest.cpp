@@ -203,7 +203,6 @@ class ShootoutThroughStageLoop : public ShootoutRun, public ::testing::WithParam
 TEST_P(ShootoutThroughStageLoop, OutcomeAndBookkeeping) {
   const StageLoopCase& c = GetParam();
   gShootoutPlan.strategy = c.strategy;
-  if (c.lastBulletWin) GTEST_SKIP() << "the last bullet misses the rebuilt walker's frame: to be aimed again";
   if (c.lastBulletWin) {
     bool warped = false, armed = false;
     witness.script = [&](ScriptedPlayer&) {
