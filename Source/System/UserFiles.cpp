@@ -145,8 +145,10 @@ OSErr ReplaceUserFile(const FSSpec& temporary, const FSSpec& target, const char*
 
 }  // namespace
 
+// Making the game's sub-folder needs the preferences folder under it: a new account may lack it and
+// its parents, which the lookup then makes.
 OSErr InitPrefsFolder(bool createIt) {
-  OSErr err = LookUpPrefsFolder(kDontCreateFolder);
+  OSErr err = LookUpPrefsFolder(createIt ? kCreateFolder : kDontCreateFolder);
   if (err == noErr && createIt) {
     long createdDirID;
     DirCreate(gPrefsFolderVRefNum, gPrefsFolderDirID, kPrefsSubFolder, &createdDirID);

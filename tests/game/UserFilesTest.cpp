@@ -239,6 +239,36 @@ TEST_F(UserFiles, WithoutAPreferencesFolderTheDefaultsStand) {
             "Varko Dustmere Alert: Warning: Cannot locate the Preferences folder.\n");
 }
 
+// A new account may have no configuration folder at all: the game makes it, parents and all, at
+// start-up, and its files are written and read back from there.
+TEST_F(UserFiles, AMissingConfigurationFolderIsMadeWithItsParents) {
+  const fs::path home = dir / "newuser/home";
+  fs::create_directories(home);
+  const char* previousHome = std::getenv("HOME");
+  const std::string savedHome = previousHome ? previousHome : "";
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");  // the fixture's PrivatePrefsFolder puts it back
+
+  testing::internal::CaptureStderr();
+  std::string out = Printed([] { EXPECT_EQ(InitPrefsFolder(true), noErr); });
+  EXPECT_TRUE(fs::is_directory(home / ".config/VarkoDustmere"));
+  out += Printed([] {
+    gPrefs = {1, 0, 3, 2, 1, 1};
+    EXPECT_EQ(SavePrefs(), noErr);
+  });
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(out, "Wrote Prefs\n");
+  EXPECT_EQ(errors, "");
+  SetDefaultPrefs();
+  EXPECT_EQ(LoadPrefs(), noErr);
+  EXPECT_TRUE(gPrefs == (PrefsType{1, 0, 3, 2, 1, 1}));
+
+  if (previousHome)
+    setenv("HOME", savedHome.c_str(), 1);
+  else
+    unsetenv("HOME");
+}
+
 TEST_F(UserFiles, MagicTooLongForItsBufferIsFatal) {
   std::string magic(63, 'M');
   char record[4];
