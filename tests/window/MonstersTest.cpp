@@ -185,6 +185,8 @@ class Monsters : public ::testing::Test {
   }
   // Puts the hero where his walk along spline 0 first crosses stop s's line marker, facing the point
   // 10 ahead (which the Shootout keeps as gPlayerCoord), and brings the items around him into range.
+  // His place on the spline goes there too: a frame of walking goes on from the marker, not from
+  // wherever he stood before.
   void PutHeroAtStop(int s) {
     ASSERT_LT(s, gNumLineMarkers);
     const SplineDefType& path = (*gSplineList)[0];
@@ -205,6 +207,8 @@ class Monsters : public ::testing::Test {
     hero->Coord = {p[at].x, GetTerrainY(p[at].x, p[at].z) - gPlayerBottomOff, p[at].z};
     hero->Rot.y = YAngleToPoint(hero->Rot.y, p[at].x, p[at].z, p[at + 10].x, p[at + 10].z);
     hero->OldCoord = hero->Coord;
+    hero->SplineIndex = 0;
+    hero->SplinePos = double(at) / double(path.numPoints);
     RebuildObjectMatrix(hero);
     UpdateBoxFromNode(hero);
     UpdatePlayerGunsAndHat(hero);
@@ -474,9 +478,7 @@ TEST_F(Monsters, SplineAlienWithAStopOutsideTheStopsIsRefused) {
 // rises to above its crypt, and the end of the spline alien's flight) lies within 60 degrees of where
 // he faces, inside the view's unfaded distance, with nothing shootable and no ground between his head
 // and it. And the whole stage needs far fewer hits than the 72 bullets he starts with.
-// Off until it places the hero as the walk does: at stop 2 it measures from elsewhere (the swamp
-// wins through the real walk pass).
-TEST_F(Monsters, DISABLED_SwampStopsShowEachEnemyAheadWithAClearLineOfFire) {
+TEST_F(Monsters, SwampStopsShowEachEnemyAheadWithAClearLineOfFire) {
   constexpr float kMaxAngle = float(M_PI / 3), kMaxDistance = 0.8f * 4 * 8 * 125 * 0.95f;
   int hitsNeeded = 0;
   for (int i = 0; i < gNumTerrainItems; i++) {
