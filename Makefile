@@ -6,7 +6,7 @@ TSAN_DIR ?= build-tsan
 FUZZ_DIR ?= build-fuzz
 JOBS ?= $(shell nproc)
 
-.PHONY: run test setup build bench asan tsan fuzz fuzz-run format clean
+.PHONY: run test setup build bench asan tsan soak tsan-play fuzz fuzz-run format clean
 
 run: build
 	cd $(BUILD_DIR) && ./VarkoDustmere
@@ -39,6 +39,30 @@ tsan: setup
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target KestoTests GameTests GameData
 	cd $(TSAN_DIR) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) \
 	    -R '^(Mixer|SoundChannel|SoundWithoutDevice|SoundEndToEnd|GameSound)'
+
+# make soak SOAK_PLAYS=100: stage plays in turn through all twelve stages in one process under
+# AddressSanitizer and UndefinedBehaviorSanitizer with leak detection. Every play must leave the game's
+# live memory blocks at their count before the first; any report ends the run with a failure.
+SOAK_PLAYS ?= 100
+soak: setup
+	@test -f $(ASAN_DIR)/build.ninja || cmake -S . -B $(ASAN_DIR) -G Ninja -DVARKO_SANITIZE=ON \
+	    -DCMAKE_BUILD_TYPE=Debug -DVARKO_BUILD_BENCHMARKS=OFF
+	cmake --build $(ASAN_DIR) -j $(JOBS) --target VarkoDustmere
+	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1 \
+	    LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizer/lsan.supp:print_suppressions=0 \
+	    $(CURDIR)/tests/harness/run-test.sh --display ./VarkoDustmere --autoplay --warp 0 --seed 1 \
+	    --soak $(SOAK_PLAYS) --unpaced --window 160x120
+
+# A Shootout (shots, ricochets, missiles and music together) played by the real game under
+# ThreadSanitizer: the main thread and the audio thread must never race. The software GL driver's
+# own threads are not ours to judge (tools/sanitizer/tsan.supp).
+tsan-play: setup
+	@test -f $(TSAN_DIR)/build.ninja || cmake -S . -B $(TSAN_DIR) -G Ninja -DVARKO_SANITIZE_THREAD=ON \
+	    -DCMAKE_BUILD_TYPE=Debug -DVARKO_BUILD_BENCHMARKS=OFF
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target VarkoDustmere
+	cd $(TSAN_DIR) && TSAN_OPTIONS=halt_on_error=1:suppressions=$(CURDIR)/tools/sanitizer/tsan.supp \
+	    $(CURDIR)/tests/harness/run-test.sh --display ./VarkoDustmere --autoplay --warp 1 --unpaced \
+	    --window 160x120
 
 fuzz: setup
 	@test -f $(FUZZ_DIR)/build.ninja || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja \

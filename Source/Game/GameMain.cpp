@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+
 #include "3D/KM3D/KM3D.h"
 #include "3D/OGL_Support/OGL_Support.h"
 #include "3D/Sprites/Sprites.h"
@@ -9,6 +11,7 @@
 #include "Game/GameFlow.h"
 #include "Game/RunOptions.h"
 #include "Input/Input.h"
+#include "Memory/Memory.h"
 #include "Objects/ObjectDraw.h"
 #include "Objects/Objects.h"
 #include "Skeleton/Skeleton.h"
@@ -79,6 +82,27 @@ void StartUp() {
   PlaySong(SONG_THEME, true);
 }
 
+// --soak: stage plays in turn from the warp stage, each on its own run seed. Every stage disposes what
+// it loaded, so after each the layer's live blocks must be back to their count before the first; a
+// play that leaves more (or fewer) is reported, and the run's status is 1 after the last.
+int RunSoak() {
+  const SInt64 baselineBlocks = Kesto::Memory::GetLiveBlockCount();
+  int mismatches = 0;
+  for (int32_t play = 0; play < gRunOptions.soakPlays; play++) {
+    const int stage = int((gRunOptions.warpStage + play) % NUM_STAGES);
+    gRunSeed = gRunOptions.seed + uint32_t(play);
+    RunWarpStage(stage);
+    const SInt64 blocks = Kesto::Memory::GetLiveBlockCount();
+    if (blocks != baselineBlocks) mismatches++;
+    std::printf("soak %d stage %d seed %u live blocks %lld (%lld bytes), before the first %lld%s\n",
+                int(play), stage, unsigned(gRunSeed), static_cast<long long>(blocks),
+                static_cast<long long>(Kesto::Memory::GetLiveBlockBytes()),
+                static_cast<long long>(baselineBlocks), blocks == baselineBlocks ? "" : " MISMATCH");
+    std::fflush(stdout);
+  }
+  return mismatches > 0 ? 1 : 0;
+}
+
 }  // namespace
 
 // Start-up in its fixed order, then games for ever; a warped run plays its one stage and quits.
@@ -90,6 +114,7 @@ void GameMain() {
   SDL_ShowCursor(0);
 
   if (warp) {
+    if (gRunOptions.soakPlays > 0) CleanupAndQuitWithStatus(RunSoak());
     RunWarpStage(gRunOptions.warpStage);
     CleanupAndQuit();
   }

@@ -25,6 +25,9 @@ const char kHelp[] =
     "  --timedemo FILE   replay FILE as fast as the machine can, then print\n"
     "                    \"timedemo <frames> frames <seconds> s <fps> fps\"\n"
     "  --unpaced         no frame limiter: frames run as fast as they are drawn\n"
+    "  --soak N          with --autoplay and --warp S: play N stages in turn from S (1..100000), each\n"
+    "                    on the run seed plus its number, and check after each that the game's live\n"
+    "                    memory blocks are back to their count before the first; status 1 if not\n"
     "  --help            this text\n"
     "\n"
     "A replay takes its seed, its start and its window size from the file, so --warp, --seed, --window\n"
@@ -89,8 +92,8 @@ CommandLineVerdict ParseCommandLine(int argc, const char* const* argv, RunOption
     const std::string option = argv[i] ? argv[i] : "";
     if (option == "--help" || option == "-h") return CommandLineVerdict::Help;
 
-    static const char* const kWithValue[] = {"--warp",   "--seed",   "--window",
-                                             "--record", "--replay", "--timedemo"};
+    static const char* const kWithValue[] = {"--warp",   "--seed",     "--window", "--record",
+                                             "--replay", "--timedemo", "--soak"};
     static const char* const kFlags[] = {"--autoplay", "--unpaced"};
     bool takesValue = false, known = false;
     for (const char* name : kWithValue) known |= takesValue |= option == name;
@@ -118,6 +121,11 @@ CommandLineVerdict ParseCommandLine(int argc, const char* const* argv, RunOption
     } else if (option == "--window") {
       if (!ParseWindowSize(value, &run->windowWidth, &run->windowHeight))
         return fail("--window needs WIDTHxHEIGHT, each from 64 to 16384, not '" + std::string(value) + "'");
+    } else if (option == "--soak") {
+      if (!ParseUnsigned(value, 100000, &number) || number == 0)
+        return fail("--soak needs a number of stage plays from 1 to 100000, not '" + std::string(value) +
+                    "'");
+      run->soakPlays = int32_t(number);
     } else if (option == "--record") {
       play->recordPath = value;
     } else if (option == "--replay") {
@@ -133,6 +141,10 @@ CommandLineVerdict ParseCommandLine(int argc, const char* const* argv, RunOption
   }
 
   const bool replaying = !play->replayPath.empty();
+  if (run->soakPlays > 0) {
+    if (!play->autoplay || run->warpStage < 0) return fail("--soak needs --autoplay and --warp");
+    if (!play->recordPath.empty()) return fail("--soak cannot be combined with --record");
+  }
   if (seen.find("|--replay|") != std::string::npos && play->timedemo)
     return fail("--replay and --timedemo cannot be combined");
   if (replaying) {

@@ -32,9 +32,6 @@ void FormatMessage(char (&buffer)[1024], const char* format, va_list args) {
 
 }  // namespace
 
-// The shutdown of CleanupAndQuit, ending the program with `exitStatus`.
-[[noreturn]] static void CleanupAndQuitWithStatus(int exitStatus);
-
 int ShowAlert(const char* format, ...) {
   PrepareForBox();
   char message[1024];
@@ -68,7 +65,7 @@ void DoAssert(const char* functionName, int lineNumber, const char* text) {
 
 void CleanupAndQuit() { CleanupAndQuitWithStatus(0); }
 
-static void CleanupAndQuitWithStatus(int exitStatus) {
+void CleanupAndQuitWithStatus(int exitStatus) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(SDL_ENABLE);
 
   // A fatal alert raised during the teardown comes back here: the teardown runs only once.

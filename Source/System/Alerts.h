@@ -18,6 +18,8 @@ int ShowAlert(const char* format, ...) VARKO_PRINTF_FORMAT(1, 2);
 // Frees the scene (once per process, however often it is reached), saves the preferences and throws
 // QuitRequest through ExitToShell: the program ends with status 0.
 [[noreturn]] void CleanupAndQuit();
+// The same shutdown, ending the program with `exitStatus`.
+[[noreturn]] void CleanupAndQuitWithStatus(int exitStatus);
 
 // The report of a failed internal check: a fatal alert "<function>:<line>: <text>".
 [[noreturn]] void DoAssert(const char* functionName, int lineNumber, const char* text);

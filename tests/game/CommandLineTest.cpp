@@ -48,6 +48,11 @@ TEST(CommandLine, GoodOptionsFillTheRunAndPlayOptions) {
   ASSERT_EQ(rerecord.verdict, CommandLineVerdict::Run) << rerecord.error;
   EXPECT_FALSE(rerecord.play.timedemo);
 
+  Parsed soak = Parse({"--autoplay", "--warp", "3", "--soak", "100"});
+  ASSERT_EQ(soak.verdict, CommandLineVerdict::Run) << soak.error;
+  EXPECT_EQ(soak.run.soakPlays, 100);
+  EXPECT_EQ(none.run.soakPlays, 0);
+
   EXPECT_EQ(Parse({"--warp", "0", "--help"}).verdict, CommandLineVerdict::Help);
   EXPECT_EQ(Parse({"--bogus", "--help"}).verdict, CommandLineVerdict::Error);
 }
@@ -80,6 +85,12 @@ TEST(CommandLine, BadOptionsGiveOneLineNamingTheFault) {
       {{"--replay", "a", "--autoplay"}, "--autoplay cannot be combined"},
       {{"--replay", "a", "--window", "640x480"}, "--window cannot be combined"},
       {{"--replay", "a", "--record", "a"}, "would overwrite"},
+      {{"--autoplay", "--warp", "0", "--soak", "0"}, "from 1 to 100000, not '0'"},
+      {{"--autoplay", "--warp", "0", "--soak", "100001"}, "not '100001'"},
+      {{"--warp", "0", "--soak", "5"}, "--soak needs --autoplay and --warp"},
+      {{"--autoplay", "--soak", "5"}, "--soak needs --autoplay and --warp"},
+      {{"--autoplay", "--warp", "0", "--soak", "5", "--record", "a"},
+       "--soak cannot be combined with --record"},
   };
   for (const Case& c : cases) {
     Parsed p = Parse(c.args);
@@ -93,9 +104,9 @@ TEST(CommandLine, BadOptionsGiveOneLineNamingTheFault) {
 
 TEST(CommandLine, HelpListsEveryOptionAndTheControls) {
   const std::string help = CommandLineHelp();
-  for (const char* word :
-       {"--warp N", "--seed N", "--window WxH", "--autoplay", "--record FILE", "--replay FILE",
-        "--timedemo FILE", "--unpaced", "--help", "runs out of frames", "Controls:", "Alt+Return", "Escape"})
+  for (const char* word : {"--warp N", "--seed N", "--window WxH", "--autoplay", "--record FILE",
+                           "--replay FILE", "--timedemo FILE", "--unpaced", "--soak N", "--help",
+                           "runs out of frames", "Controls:", "Alt+Return", "Escape"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 
