@@ -24,6 +24,11 @@ const char kHelp[] =
     "                    (normally, status 0) when the recording runs out of frames\n"
     "  --timedemo FILE   replay FILE as fast as the machine can, then print\n"
     "                    \"timedemo <frames> frames <seconds> s <fps> fps\"\n"
+    "  --plan WORDS      with --autoplay: the game's course, words separated by commas:\n"
+    "                    pairN (0..5) a pair's poster on the big board, saveN (0..4) save into\n"
+    "                    slot N, end the end sign, loadN (first) start from saved slot N,\n"
+    "                    lose (alone) lose a life in each mode until the game is lost;\n"
+    "                    then the first pair not won; the program quits after the game\n"
     "  --unpaced         no frame limiter: frames run as fast as they are drawn\n"
     "  --help            this text\n"
     "\n"
@@ -89,8 +94,8 @@ CommandLineVerdict ParseCommandLine(int argc, const char* const* argv, RunOption
     const std::string option = argv[i] ? argv[i] : "";
     if (option == "--help" || option == "-h") return CommandLineVerdict::Help;
 
-    static const char* const kWithValue[] = {"--warp",   "--seed",   "--window",
-                                             "--record", "--replay", "--timedemo"};
+    static const char* const kWithValue[] = {"--warp",   "--seed",     "--window", "--record",
+                                             "--replay", "--timedemo", "--plan"};
     static const char* const kFlags[] = {"--autoplay", "--unpaced"};
     bool takesValue = false, known = false;
     for (const char* name : kWithValue) known |= takesValue |= option == name;
@@ -125,6 +130,8 @@ CommandLineVerdict ParseCommandLine(int argc, const char* const* argv, RunOption
     } else if (option == "--timedemo") {
       play->replayPath = value;
       play->timedemo = true;
+    } else if (option == "--plan") {
+      play->plan = value;
     } else if (option == "--autoplay") {
       play->autoplay = true;
     } else if (option == "--unpaced") {
@@ -132,6 +139,11 @@ CommandLineVerdict ParseCommandLine(int argc, const char* const* argv, RunOption
     }
   }
 
+  if (seen.find("|--plan|") != std::string::npos) {
+    if (!play->autoplay) return fail("--plan needs --autoplay");
+    if (run->warpStage >= 0)
+      return fail("--plan cannot be combined with --warp (a plan starts at the title)");
+  }
   const bool replaying = !play->replayPath.empty();
   if (seen.find("|--replay|") != std::string::npos && play->timedemo)
     return fail("--replay and --timedemo cannot be combined");

@@ -59,6 +59,11 @@ class BigBoardPlayer : public ScreenPlayer {
       player.Click(x, y);
       aimed_ = false;
       if (!gScreenPlan.bigBoardItems.empty()) gScreenPlan.bigBoardItems.pop_front();
+      if (item == BIG_BOARD_ITEM_SAVE && !gScreenPlan.saveSlots.empty()) {
+        gMenuPlan.saveSlot = gScreenPlan.saveSlots.front();
+        gScreenPlan.saveSlots.pop_front();
+      }
+      if (item == BIG_BOARD_ITEM_END) gMenuPlan.gameEnded = true;  // no end screen follows
       return;
     }
     player.PutCursorAt(x, y);

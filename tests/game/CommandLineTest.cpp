@@ -38,6 +38,7 @@ TEST(CommandLine, GoodOptionsFillTheRunAndPlayOptions) {
   EXPECT_TRUE(all.run.unpaced);
   EXPECT_TRUE(all.play.autoplay);
   EXPECT_EQ(all.play.recordPath, "out.rec");
+  EXPECT_EQ(Parse({"--autoplay", "--plan", "pair1,save0,end"}).play.plan, "pair1,save0,end");
 
   Parsed timedemo = Parse({"--timedemo", "a.rec"});
   ASSERT_EQ(timedemo.verdict, CommandLineVerdict::Run);
@@ -80,6 +81,8 @@ TEST(CommandLine, BadOptionsGiveOneLineNamingTheFault) {
       {{"--replay", "a", "--autoplay"}, "--autoplay cannot be combined"},
       {{"--replay", "a", "--window", "640x480"}, "--window cannot be combined"},
       {{"--replay", "a", "--record", "a"}, "would overwrite"},
+      {{"--plan", "lose"}, "--plan needs --autoplay"},
+      {{"--autoplay", "--plan", "lose", "--warp", "3"}, "--plan cannot be combined with --warp"},
   };
   for (const Case& c : cases) {
     Parsed p = Parse(c.args);
@@ -93,9 +96,9 @@ TEST(CommandLine, BadOptionsGiveOneLineNamingTheFault) {
 
 TEST(CommandLine, HelpListsEveryOptionAndTheControls) {
   const std::string help = CommandLineHelp();
-  for (const char* word :
-       {"--warp N", "--seed N", "--window WxH", "--autoplay", "--record FILE", "--replay FILE",
-        "--timedemo FILE", "--unpaced", "--help", "runs out of frames", "Controls:", "Alt+Return", "Escape"})
+  for (const char* word : {"--warp N", "--seed N", "--window WxH", "--autoplay", "--record FILE",
+                           "--replay FILE", "--timedemo FILE", "--plan WORDS", "--unpaced", "--help",
+                           "runs out of frames", "Controls:", "Alt+Return", "Escape"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 
