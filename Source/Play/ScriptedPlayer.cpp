@@ -51,6 +51,11 @@ class BigBoardPlayer : public ScreenPlayer {
   void PlayFrame(ScriptedPlayer& player) override {
     if (gNumSpritesInGroupList[SPRITE_GROUP_BIGBOARD] != 2 * NUM_BIG_BOARD_ITEMS_TOTAL || gFadeAlpha < 1)
       return;
+    // A won pair's poster cannot be clicked: a plan that names one moves on to its next item.
+    std::deque<int>& items = gScreenPlan.bigBoardItems;
+    while (!items.empty() && items.front() >= 0 && items.front() < NUM_BIG_BOARD_POSTERS &&
+           IsStageWon(items.front()))
+      items.pop_front();
     const int item = PlannedItem();
     const float aspect = gSpriteGroupList[SPRITE_GROUP_BIGBOARD][2 * item].aspectRatio;
     const BigBoardRect r = GetBigBoardItemHitRect(item, aspect);
