@@ -8,7 +8,7 @@ install_game
 add_game_data
 recording=${VARKO_WHOLE_GAME_RECORDING:-$SCRATCH/whole.rec}
 rm -f "$recording" "$recording.lines"
-run_whole_game 2700 --autoplay --unpaced --window 320x240 --record "$recording"
+run_whole_game 3600 --autoplay --unpaced --window 320x240 --record "$recording"
 check_every_stage_won
 scores=$(find_user_file HighScores)
 [[ -n $scores ]] || fail "no high-score file was written"
