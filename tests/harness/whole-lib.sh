@@ -48,7 +48,7 @@ check_stage_lines() {  # "stage mode result lives"...
     read -r stage mode result lives <<< "$expected"
     [[ ${STAGE_LINES[$i]} == "stage $stage $mode $result score "*" lives $lives frames "* ]] ||
       fail "line $i: '${STAGE_LINES[$i]}', not stage $stage $mode $result with $lives lives"
-    score=$(awk '{print $5}' <<< "${STAGE_LINES[$i]}")
+    score=$(awk '{print $6}' <<< "${STAGE_LINES[$i]}")
     if [[ $result != won && $score -ne $previous_score ]]; then
       fail "line $i: '${STAGE_LINES[$i]}' keeps points of the failed attempt (score before it: $previous_score)"
     fi
