@@ -24,6 +24,11 @@ const char kHelp[] =
     "                    (normally, status 0) when the recording runs out of frames\n"
     "  --timedemo FILE   replay FILE as fast as the machine can, then print\n"
     "                    \"timedemo <frames> frames <seconds> s <fps> fps\"\n"
+    "  --plan WORDS      with --autoplay: the game's course, words separated by commas:\n"
+    "                    pairN (0..5) a pair's poster on the big board, saveN (0..4) save into\n"
+    "                    slot N, end the end sign, loadN (first) start from saved slot N,\n"
+    "                    lose (alone) lose a life in each mode until the game is lost;\n"
+    "                    then the first pair not won; the program quits after the game\n"
     "  --unpaced         no frame limiter: frames run as fast as they are drawn\n"
     "  --soak N          with --autoplay and --warp S: play N stages in turn from S (1..100000), each\n"
     "                    on the run seed plus its number, and check after each that the game's live\n"
@@ -93,7 +98,7 @@ CommandLineVerdict ParseCommandLine(int argc, const char* const* argv, RunOption
     if (option == "--help" || option == "-h") return CommandLineVerdict::Help;
 
     static const char* const kWithValue[] = {"--warp",   "--seed",     "--window", "--record",
-                                             "--replay", "--timedemo", "--soak"};
+                                             "--replay", "--timedemo", "--soak",   "--plan"};
     static const char* const kFlags[] = {"--autoplay", "--unpaced"};
     bool takesValue = false, known = false;
     for (const char* name : kWithValue) known |= takesValue |= option == name;
@@ -133,6 +138,8 @@ CommandLineVerdict ParseCommandLine(int argc, const char* const* argv, RunOption
     } else if (option == "--timedemo") {
       play->replayPath = value;
       play->timedemo = true;
+    } else if (option == "--plan") {
+      play->plan = value;
     } else if (option == "--autoplay") {
       play->autoplay = true;
     } else if (option == "--unpaced") {
@@ -140,6 +147,11 @@ CommandLineVerdict ParseCommandLine(int argc, const char* const* argv, RunOption
     }
   }
 
+  if (seen.find("|--plan|") != std::string::npos) {
+    if (!play->autoplay) return fail("--plan needs --autoplay");
+    if (run->warpStage >= 0)
+      return fail("--plan cannot be combined with --warp (a plan starts at the title)");
+  }
   const bool replaying = !play->replayPath.empty();
   if (run->soakPlays > 0) {
     if (!play->autoplay || run->warpStage < 0) return fail("--soak needs --autoplay and --warp");

@@ -11,6 +11,7 @@ struct PlayOptions {
   std::string recordPath;  // empty = no recording
   std::string replayPath;  // empty = live or scripted input
   bool timedemo = false;   // replayPath is replayed as fast as the machine draws, then timed
+  std::string plan;        // --autoplay's course through the game (Play/GamePlan.h); empty = win it
 };
 
 enum class CommandLineVerdict {

@@ -2,6 +2,7 @@
 
 #include <SDL_scancode.h>
 
+#include "Game/GameFlow.h"
 #include "Modes/Duel.h"
 #include "Modes/ModeGlobals.h"
 #include "Play/ScriptedPlayer.h"
@@ -21,6 +22,12 @@ const int kArrowScancodes[4] = {SDL_SCANCODE_UP, SDL_SCANCODE_RIGHT, SDL_SCANCOD
 // A finished sequence (every key typed) also waits for that pause.
 class DuelPlayer : public ScreenPlayer {
  public:
+  void ScreenStarted(ScriptedPlayer&) override {
+    // A duel starts at frame 0; the screen also starts again when its pause menu closes.
+    if (gStageFrameCount != 0 || gDuelPlan.upcoming.empty()) return;
+    gDuelPlan.strategy = gDuelPlan.upcoming.front();
+    gDuelPlan.upcoming.pop_front();
+  }
   void PlayFrame(ScriptedPlayer& player) override {
     if (gDuelDrawStarted || gDuelMeter >= DUEL_METER_MAX || gDuelKeyDisplay != DUEL_KEY_DISPLAY_SHOWN) return;
     if (gDuelKeyDelay > 0 || gDuelKeysTyped >= gNumDuelKeys) return;

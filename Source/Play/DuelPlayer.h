@@ -2,6 +2,8 @@
 // player reads it each time a duel starts.
 #pragma once
 
+#include <deque>
+
 class ScreenPlayer;
 
 struct DuelPlan {
@@ -11,6 +13,8 @@ struct DuelPlan {
     WrongKeys,  // presses a key other than the one asked for, whenever one is asked for
   };
   Strategy strategy = Strategy::Win;
+  // When not empty: the front one becomes `strategy` as the next duel starts, and is taken off.
+  std::deque<Strategy> upcoming;
 };
 extern DuelPlan gDuelPlan;
 

@@ -12,6 +12,7 @@
 #include "Game/RunOptions.h"
 #include "Input/InputFrame.h"
 #include "Play/CommandLine.h"
+#include "Play/GamePlan.h"
 #include "Play/MenuPlayers.h"
 #include "Play/RecordFile.h"
 #include "Play/ScriptedPlayer.h"
@@ -89,6 +90,9 @@ int StartRunFromCommandLine(int argc, char** argv) {
     gPlay.replay = std::make_unique<TimedReplay>(std::move(recording));
     gPlay.timedemo = play.timedemo;
   } else if (play.autoplay) {
+    GamePlan plan;
+    if (!ParseGamePlan(play.plan, &plan, &error)) return Fail(error);
+    ApplyGamePlan(plan);
     gPlay.scripted = std::make_unique<ScriptedPlayer>();
     gMenuPlan.exitAfterGame = true;  // one whole game from the title, then the program quits
     gMenuPlan.gameEnded = false;

@@ -51,6 +51,11 @@ class BigBoardPlayer : public ScreenPlayer {
   void PlayFrame(ScriptedPlayer& player) override {
     if (gNumSpritesInGroupList[SPRITE_GROUP_BIGBOARD] != 2 * NUM_BIG_BOARD_ITEMS_TOTAL || gFadeAlpha < 1)
       return;
+    // A won pair's poster cannot be clicked: a plan that names one moves on to its next item.
+    std::deque<int>& items = gScreenPlan.bigBoardItems;
+    while (!items.empty() && items.front() >= 0 && items.front() < NUM_BIG_BOARD_POSTERS &&
+           IsStageWon(items.front()))
+      items.pop_front();
     const int item = PlannedItem();
     const float aspect = gSpriteGroupList[SPRITE_GROUP_BIGBOARD][2 * item].aspectRatio;
     const BigBoardRect r = GetBigBoardItemHitRect(item, aspect);
@@ -59,6 +64,11 @@ class BigBoardPlayer : public ScreenPlayer {
       player.Click(x, y);
       aimed_ = false;
       if (!gScreenPlan.bigBoardItems.empty()) gScreenPlan.bigBoardItems.pop_front();
+      if (item == BIG_BOARD_ITEM_SAVE && !gScreenPlan.saveSlots.empty()) {
+        gMenuPlan.saveSlot = gScreenPlan.saveSlots.front();
+        gScreenPlan.saveSlots.pop_front();
+      }
+      if (item == BIG_BOARD_ITEM_END) gMenuPlan.gameEnded = true;  // no end screen follows
       return;
     }
     player.PutCursorAt(x, y);

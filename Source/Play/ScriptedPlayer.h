@@ -33,6 +33,7 @@ class ScreenPlayer {
 struct ScreenPlan {
   int bigBoardItem = -1;                // -1: the first pair not yet won (the end sign when all are)
   std::deque<int> bigBoardItems;        // when not empty: the front one, taken off when shot
+  std::deque<int> saveSlots;            // when not empty: the save page's slot as the save sign is shot
   std::string highScoreName = "VARKO";  // typed one character a frame (UTF-8), then Return
 };
 extern ScreenPlan gScreenPlan;

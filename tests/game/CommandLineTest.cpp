@@ -38,6 +38,7 @@ TEST(CommandLine, GoodOptionsFillTheRunAndPlayOptions) {
   EXPECT_TRUE(all.run.unpaced);
   EXPECT_TRUE(all.play.autoplay);
   EXPECT_EQ(all.play.recordPath, "out.rec");
+  EXPECT_EQ(Parse({"--autoplay", "--plan", "pair1,save0,end"}).play.plan, "pair1,save0,end");
 
   Parsed timedemo = Parse({"--timedemo", "a.rec"});
   ASSERT_EQ(timedemo.verdict, CommandLineVerdict::Run);
@@ -91,6 +92,8 @@ TEST(CommandLine, BadOptionsGiveOneLineNamingTheFault) {
       {{"--autoplay", "--soak", "5"}, "--soak needs --autoplay and --warp"},
       {{"--autoplay", "--warp", "0", "--soak", "5", "--record", "a"},
        "--soak cannot be combined with --record"},
+      {{"--plan", "lose"}, "--plan needs --autoplay"},
+      {{"--autoplay", "--plan", "lose", "--warp", "3"}, "--plan cannot be combined with --warp"},
   };
   for (const Case& c : cases) {
     Parsed p = Parse(c.args);
@@ -105,8 +108,8 @@ TEST(CommandLine, BadOptionsGiveOneLineNamingTheFault) {
 TEST(CommandLine, HelpListsEveryOptionAndTheControls) {
   const std::string help = CommandLineHelp();
   for (const char* word : {"--warp N", "--seed N", "--window WxH", "--autoplay", "--record FILE",
-                           "--replay FILE", "--timedemo FILE", "--unpaced", "--soak N", "--help",
-                           "runs out of frames", "Controls:", "Alt+Return", "Escape"})
+                           "--replay FILE", "--timedemo FILE", "--plan WORDS", "--unpaced", "--soak N",
+                           "--help", "runs out of frames", "Controls:", "Alt+Return", "Escape"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 

@@ -37,3 +37,27 @@ check_every_stage_won() {
       fail "line $stage: '${STAGE_LINES[$stage]}', not stage $stage won"
   done
 }
+
+# STAGE_LINES are, in order, the stages, results and lives given as "<stage> <mode> <result> <lives>";
+# every line also keeps the score of the line before it (0 before the first) unless it is won: the
+# points of a failed attempt are taken back with the life.
+check_stage_lines() {  # "stage mode result lives"...
+  [[ ${#STAGE_LINES[@]} -eq $# ]] || fail "${#STAGE_LINES[@]} stage lines, not $#: $(printf '\n%s' "${STAGE_LINES[@]}")"
+  local i=0 previous_score=0 expected stage mode result lives score
+  for expected in "$@"; do
+    read -r stage mode result lives <<< "$expected"
+    [[ ${STAGE_LINES[$i]} == "stage $stage $mode $result score "*" lives $lives frames "* ]] ||
+      fail "line $i: '${STAGE_LINES[$i]}', not stage $stage $mode $result with $lives lives"
+    score=$(awk '{print $6}' <<< "${STAGE_LINES[$i]}")
+    if [[ $result != won && $score -ne $previous_score ]]; then
+      fail "line $i: '${STAGE_LINES[$i]}' keeps points of the failed attempt (score before it: $previous_score)"
+    fi
+    previous_score=$score
+    i=$((i + 1))
+  done
+}
+
+# The one file called `name` under the private preferences folders.
+find_user_file() {  # name
+  find "$XDG_CONFIG_HOME" "$HOME" -type f -name "$1" | head -n 1
+}

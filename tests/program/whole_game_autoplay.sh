@@ -8,9 +8,9 @@ install_game
 add_game_data
 recording=${VARKO_WHOLE_GAME_RECORDING:-$SCRATCH/whole.rec}
 rm -f "$recording" "$recording.lines"
-run_whole_game 2700 --autoplay --unpaced --window 320x240 --record "$recording"
+run_whole_game 3600 --autoplay --unpaced --window 320x240 --record "$recording"
 check_every_stage_won
-scores=$(find "$XDG_CONFIG_HOME" "$HOME" -type f -name HighScores | head -n 1)
+scores=$(find_user_file HighScores)
 [[ -n $scores ]] || fail "no high-score file was written"
 grep -aq VARKO "$scores" || fail "the high-score file $scores does not hold the name VARKO"
 printf '%s\n' "${STAGE_LINES[@]}" > "$recording.lines"

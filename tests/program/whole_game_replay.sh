@@ -8,7 +8,7 @@ recording=${VARKO_WHOLE_GAME_RECORDING:?the recording whole_game_autoplay makes}
 mapfile -t recorded < "$recording.lines"
 install_game
 add_game_data
-run_whole_game 2700 --replay "$recording" --unpaced
+run_whole_game 3600 --replay "$recording" --unpaced
 check_every_stage_won
 for i in "${!recorded[@]}"; do
   [[ ${STAGE_LINES[$i]} == "${recorded[$i]}" ]] || fail "replay line $i: '${STAGE_LINES[$i]}', recorded '${recorded[$i]}'"

@@ -110,6 +110,12 @@ TEST_F(ScreenLoops, BigBoardHitBoxesAndWonPosters) {
     EXPECT_EQ(gStageNum, 2 * item + 1) << item;
   }
 
+  // Planned pairs already won are passed over, not waited on.
+  gScreenPlan.bigBoardItems = {0, 2, 4};
+  DoBigBoard();
+  EXPECT_EQ(gStageNum, 9);
+  EXPECT_TRUE(gScreenPlan.bigBoardItems.empty());
+
   // The default plan takes the first pair not won; with all six won only the end sign is left.
   gScreenPlan.bigBoardItem = -1;
   DoBigBoard();
