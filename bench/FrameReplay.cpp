@@ -114,6 +114,7 @@ void ApplyState(ReplayState* r, const CapturedState& s) {
   }
   if (all || Differs(c.lightModelAmbient, s.lightModelAmbient))
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, s.lightModelAmbient);
+  if (all || c.lightModelTwoSide != s.lightModelTwoSide) glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, s.lightModelTwoSide);
   if (all || Differs(c.viewport, s.viewport)) glViewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
   if (all || c.blendSrc != s.blendSrc || c.blendDst != s.blendDst) glBlendFunc(s.blendSrc, s.blendDst);
   if (all || c.alphaFunc != s.alphaFunc || c.alphaRef != s.alphaRef) glAlphaFunc(s.alphaFunc, s.alphaRef);
@@ -122,6 +123,7 @@ void ApplyState(ReplayState* r, const CapturedState& s) {
   if (all || c.depthMask != s.depthMask) glDepthMask(s.depthMask);
   if (all || Differs(c.colorMask, s.colorMask)) glColorMask(s.colorMask[0], s.colorMask[1], s.colorMask[2], s.colorMask[3]);
   if (all || Differs(c.color, s.color)) glColor4fv(s.color);
+  if (all || Differs(c.normal, s.normal)) glNormal3fv(s.normal);
   if (all || c.fogMode != s.fogMode) glFogi(GL_FOG_MODE, s.fogMode);
   if (all || c.fogStart != s.fogStart) glFogf(GL_FOG_START, s.fogStart);
   if (all || c.fogEnd != s.fogEnd) glFogf(GL_FOG_END, s.fogEnd);
@@ -191,6 +193,9 @@ void DrawArrays(ReplayState* r, const CapturedDraw& d) {
     glDrawArrays(d.primitive, 0, d.VertexCount());
   else
     glDrawElements(d.primitive, GLsizei(d.indices.size()), GL_UNSIGNED_INT, d.indices.data());
+  // GL leaves the current colour and normal undefined after drawing from their arrays.
+  if (colors) r->gl.color[0] = -1;
+  if (normals) r->gl.normal[0] = -2;
 }
 
 }  // namespace

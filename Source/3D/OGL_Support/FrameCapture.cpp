@@ -49,6 +49,7 @@ void ReadState(CapturedState* s) {
     glGetLightfv(GL_LIGHT0 + i, GL_DIFFUSE, s->lightDiffuse[i]);
   }
   glGetFloatv(GL_LIGHT_MODEL_AMBIENT, s->lightModelAmbient);
+  glGetIntegerv(GL_LIGHT_MODEL_TWO_SIDE, &s->lightModelTwoSide);
   glGetFloatv(GL_PROJECTION_MATRIX, s->projection);
   glGetFloatv(GL_MODELVIEW_MATRIX, s->modelview);
   glGetIntegerv(GL_VIEWPORT, s->viewport);
@@ -64,6 +65,7 @@ void ReadState(CapturedState* s) {
   glGetBooleanv(GL_COLOR_WRITEMASK, mask);
   for (int i = 0; i < 4; i++) s->colorMask[i] = mask[i];
   glGetFloatv(GL_CURRENT_COLOR, s->color);
+  glGetFloatv(GL_CURRENT_NORMAL, s->normal);
   glGetIntegerv(GL_FOG_MODE, &s->fogMode);
   glGetFloatv(GL_FOG_START, &s->fogStart);
   glGetFloatv(GL_FOG_END, &s->fogEnd);

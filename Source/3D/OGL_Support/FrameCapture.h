@@ -39,9 +39,11 @@ struct CapturedState {
   int32_t texEnv[2] = {}, combineRgb[2] = {}, combineAlpha[2] = {};
   int32_t wrapS[2] = {}, wrapT[2] = {};  // the bound textures' wrap modes
   float color[4] = {};                   // the current colour (used when the draw has no colours)
+  float normal[3] = {};                  // the current normal (used when the draw has no normals)
   int32_t fogMode = 0;
   float fogStart = 0, fogEnd = 0, fogDensity = 0, fogColor[4] = {};
   float lightModelAmbient[4] = {};
+  int32_t lightModelTwoSide = 0;
   float lightPosition[4][4] = {};  // eye space, as GL keeps them
   float lightAmbient[4][4] = {}, lightDiffuse[4][4] = {};
 };
