@@ -7,7 +7,8 @@
 // not timed). It reports, per frame in milliseconds:
 //   game_ms    the game's frame, the scripted player's own choice of input left out
 //   replay_ms  the plain loop over the captured frame
-//   game/replay
+//   game/replay  the median over the frames of a game frame's time over the replay drawn before it
+//              (medians, as the machine may be shared; the ratio of the means is mean_game/replay)
 //   logic_ms   the part of the game's frame before its drawing starts (input, objects, the mode)
 //   load_ms    the stage's load: from the warp until its first frame
 //   draws, calls  draw calls the game made in a captured frame, and what the replay needed
@@ -26,6 +27,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "3D/OGL_Support/FrameCapture.h"
 #include "3D/OGL_Support/OGL_Support.h"
@@ -49,6 +52,12 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
 }
 
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
 // The bench's input source: at the start of every frame (UpdateInput asks it for the frame's input)
 // it times the frame just played, replays the latest capture beside it, then lets the scripted
 // player choose the input.
@@ -56,6 +65,8 @@ class StageTimer : public InputSource {
  public:
   Clock::time_point warpStart;
   double loadSeconds = 0, gameSeconds = 0, replaySeconds = 0, logicSeconds = 0;
+  // Each timed game frame beside the replay drawn just before it, in seconds.
+  std::vector<std::pair<double, double>> pairs;
   int gameFrames = 0, replays = 0, logicSamples = 0, draws = 0, calls = 0, width = 0;
   double differingPercent = -1;  // of the first capture's pixels, replay against game; -1 not compared
   std::string reviewName;        // file name stem of the review pictures
@@ -88,8 +99,10 @@ class StageTimer : public InputSource {
       calls = replay_->DrawCalls();
       if (!capture_.states.empty()) width = capture_.states.front().viewport[2];
     } else {
-      gameSeconds += Seconds(lastExit_, now);
+      const double game = Seconds(lastExit_, now);
+      gameSeconds += game;
       gameFrames++;
+      if (lastReplay_ > 0) pairs.emplace_back(game, lastReplay_);
     }
     if (!replay_) return;
     if (capture_.withPixels) {  // the first capture: compared, untimed
@@ -101,7 +114,8 @@ class StageTimer : public InputSource {
     }
     const Clock::time_point t0 = Clock::now();
     replay_->DrawAndSwap();
-    replaySeconds += Seconds(t0, Clock::now());
+    lastReplay_ = Seconds(t0, Clock::now());
+    replaySeconds += lastReplay_;
     replays++;
     if (Done()) {
       gGameOver = true;  // the stage ends after this frame, as a retired one would
@@ -121,6 +135,7 @@ class StageTimer : public InputSource {
   CapturedFrame capture_;
   std::unique_ptr<FrameReplay> replay_;
   Clock::time_point lastExit_ = Clock::now();
+  double lastReplay_ = 0;
   int frameIndex_ = 0, sinceCapture_ = 0;
   bool capturing_ = false, compared_ = false;
 
@@ -184,11 +199,17 @@ void BM_StageFrames(benchmark::State& state) {
   }
   FrameCapture_Request(nullptr);
   if (timer.gameFrames == 0 || timer.replays == 0) return state.SkipWithError("the stage ended before timing");
-  const double game = timer.gameSeconds / timer.gameFrames * 1000;
-  const double replay = timer.replaySeconds / timer.replays * 1000;
-  state.counters["game_ms"] = game;
-  state.counters["replay_ms"] = replay;
-  state.counters["game/replay"] = game / replay;
+  // Medians: the machine is shared, and a frame that another program slowed would skew a mean.
+  std::vector<double> games, replays, ratios;
+  for (const auto& [game, replay] : timer.pairs) {
+    games.push_back(game * 1000);
+    replays.push_back(replay * 1000);
+    ratios.push_back(game / replay);
+  }
+  state.counters["game_ms"] = Median(games);
+  state.counters["replay_ms"] = Median(replays);
+  state.counters["game/replay"] = Median(ratios);
+  state.counters["mean_game/replay"] = timer.gameSeconds / timer.gameFrames / (timer.replaySeconds / timer.replays);
   state.counters["logic_ms"] = timer.logicSamples ? timer.logicSeconds / timer.logicSamples * 1000 : 0;
   state.counters["load_ms"] = timer.loadSeconds * 1000;
   state.counters["frames"] = timer.gameFrames;
