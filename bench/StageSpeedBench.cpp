@@ -10,13 +10,15 @@
 //   game/replay  the median over the frames of a game frame's time over the replay drawn before it
 //              (medians, as the machine may be shared; the ratio of the means is mean_game/replay)
 //   logic_ms   the part of the game's frame before its drawing starts (input, objects, the mode)
-//   load_ms    the stage's load: from the warp until its first frame
+//   load_ms    the stage's load: from the warp until its first frame (load_cpu_ms: the main thread's
+//              processor time in it)
 //   draws, calls  draw calls the game made in a captured frame, and what the replay needed
 //
 // Run under a display: xvfb-run -a -s "-screen 0 1024x768x24" build/bench/Benchmarks
 // --benchmark_filter=StageFrames
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <stb_image_write.h>
 
@@ -52,6 +54,13 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
 }
 
+// The main thread's processor time: the load's own work, whatever else the machine runs.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 double Median(std::vector<double> values) {
   if (values.empty()) return 0;
   std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
@@ -64,6 +73,7 @@ double Median(std::vector<double> values) {
 class StageTimer : public InputSource {
  public:
   Clock::time_point warpStart;
+  double warpThreadStart = 0, loadThreadSeconds = 0;
   double loadSeconds = 0, gameSeconds = 0, replaySeconds = 0, logicSeconds = 0;
   // Each timed game frame beside the replay drawn just before it, in seconds.
   std::vector<std::pair<double, double>> pairs;
@@ -73,7 +83,10 @@ class StageTimer : public InputSource {
 
   void SupplyFrame(InputFrame* frame) override {
     const Clock::time_point now = Clock::now();
-    if (frameIndex_ == 0) loadSeconds = Seconds(warpStart, now);
+    if (frameIndex_ == 0) {
+      loadSeconds = Seconds(warpStart, now);
+      loadThreadSeconds = ThreadSeconds() - warpThreadStart;
+    }
     Step(now);
     frameIndex_++;
     script_.SupplyFrame(frame);
@@ -194,6 +207,7 @@ void BM_StageFrames(benchmark::State& state) {
   for (auto _ : state) {
     SetInputSource(&timer);
     timer.warpStart = Clock::now();
+    timer.warpThreadStart = ThreadSeconds();
     RunWarpStage(stage);
     SetInputSource(previous);
   }
@@ -212,6 +226,7 @@ void BM_StageFrames(benchmark::State& state) {
   state.counters["mean_game/replay"] = timer.gameSeconds / timer.gameFrames / (timer.replaySeconds / timer.replays);
   state.counters["logic_ms"] = timer.logicSamples ? timer.logicSeconds / timer.logicSamples * 1000 : 0;
   state.counters["load_ms"] = timer.loadSeconds * 1000;
+  state.counters["load_cpu_ms"] = timer.loadThreadSeconds * 1000;
   state.counters["frames"] = timer.gameFrames;
   state.counters["draws"] = timer.draws;
   state.counters["calls"] = timer.calls;
