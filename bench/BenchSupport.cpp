@@ -14,8 +14,8 @@
 #include "3D/Sprites/Sprites.h"
 #include "Boot/Boot.h"
 #include "Effects/Effects.h"
-#include "FrameReplay.h"
 #include "Files/Files.h"
+#include "FrameReplay.h"
 #include "Game/GameFlow.h"
 #include "Objects/ObjectDraw.h"
 #include "Objects/Objects.h"
@@ -106,7 +106,8 @@ void CompareWithReplay(benchmark::State& state, const std::function<void()>& gam
   FrameCapture_Request(nullptr);
   if (!frame.complete) return state.SkipWithError("the game's frame was not captured");
   FrameReplay replay(frame);
-  CompareFrames(state, game, [&replay] { replay.DrawAndSwap(); }, "game");
+  CompareFrames(
+      state, game, [&replay] { replay.DrawAndSwap(); }, "game");
   state.counters["draws"] = replay.CapturedDraws();
   state.counters["calls"] = replay.DrawCalls();
 }

@@ -22,7 +22,8 @@ bool SameLayout(const CapturedDraw& a, const CapturedDraw& b) {
 }
 
 bool Mergeable(const CapturedDraw& a, const CapturedDraw& b) {
-  const bool listPrimitive = a.primitive == GL_TRIANGLES || a.primitive == GL_QUADS || a.primitive == GL_LINES;
+  const bool listPrimitive =
+      a.primitive == GL_TRIANGLES || a.primitive == GL_QUADS || a.primitive == GL_LINES;
   return listPrimitive && a.primitive == b.primitive && a.state == b.state && SameLayout(a, b);
 }
 
@@ -86,12 +87,18 @@ void ApplyState(ReplayState* r, const CapturedState& s) {
     uint32_t flag;
     GLenum capability;
   } kFlags[] = {
-      {CapturedState::LIGHTING, GL_LIGHTING},   {CapturedState::BLEND, GL_BLEND},
-      {CapturedState::ALPHA_TEST, GL_ALPHA_TEST}, {CapturedState::DEPTH_TEST, GL_DEPTH_TEST},
-      {CapturedState::CULL_FACE, GL_CULL_FACE}, {CapturedState::FOG, GL_FOG},
-      {CapturedState::COLOR_MATERIAL, GL_COLOR_MATERIAL}, {CapturedState::NORMALIZE, GL_NORMALIZE},
-      {CapturedState::LIGHT0, GL_LIGHT0},       {CapturedState::LIGHT0 << 1, GL_LIGHT1},
-      {CapturedState::LIGHT0 << 2, GL_LIGHT2},  {CapturedState::LIGHT0 << 3, GL_LIGHT3},
+      {CapturedState::LIGHTING, GL_LIGHTING},
+      {CapturedState::BLEND, GL_BLEND},
+      {CapturedState::ALPHA_TEST, GL_ALPHA_TEST},
+      {CapturedState::DEPTH_TEST, GL_DEPTH_TEST},
+      {CapturedState::CULL_FACE, GL_CULL_FACE},
+      {CapturedState::FOG, GL_FOG},
+      {CapturedState::COLOR_MATERIAL, GL_COLOR_MATERIAL},
+      {CapturedState::NORMALIZE, GL_NORMALIZE},
+      {CapturedState::LIGHT0, GL_LIGHT0},
+      {CapturedState::LIGHT0 << 1, GL_LIGHT1},
+      {CapturedState::LIGHT0 << 2, GL_LIGHT2},
+      {CapturedState::LIGHT0 << 3, GL_LIGHT3},
   };
   for (const auto& f : kFlags)
     if (changed & f.flag) SetCapability(f.capability, s.flags & f.flag);
@@ -109,19 +116,24 @@ void ApplyState(ReplayState* r, const CapturedState& s) {
   }
   if (loadModelview) glLoadMatrixf(s.modelview);
   for (int i = 0; i < 4; i++) {
-    if (all || Differs(c.lightAmbient[i], s.lightAmbient[i])) glLightfv(GL_LIGHT0 + i, GL_AMBIENT, s.lightAmbient[i]);
-    if (all || Differs(c.lightDiffuse[i], s.lightDiffuse[i])) glLightfv(GL_LIGHT0 + i, GL_DIFFUSE, s.lightDiffuse[i]);
+    if (all || Differs(c.lightAmbient[i], s.lightAmbient[i]))
+      glLightfv(GL_LIGHT0 + i, GL_AMBIENT, s.lightAmbient[i]);
+    if (all || Differs(c.lightDiffuse[i], s.lightDiffuse[i]))
+      glLightfv(GL_LIGHT0 + i, GL_DIFFUSE, s.lightDiffuse[i]);
   }
   if (all || Differs(c.lightModelAmbient, s.lightModelAmbient))
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, s.lightModelAmbient);
-  if (all || c.lightModelTwoSide != s.lightModelTwoSide) glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, s.lightModelTwoSide);
-  if (all || Differs(c.viewport, s.viewport)) glViewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
+  if (all || c.lightModelTwoSide != s.lightModelTwoSide)
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, s.lightModelTwoSide);
+  if (all || Differs(c.viewport, s.viewport))
+    glViewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
   if (all || c.blendSrc != s.blendSrc || c.blendDst != s.blendDst) glBlendFunc(s.blendSrc, s.blendDst);
   if (all || c.alphaFunc != s.alphaFunc || c.alphaRef != s.alphaRef) glAlphaFunc(s.alphaFunc, s.alphaRef);
   if (all || c.depthFunc != s.depthFunc) glDepthFunc(s.depthFunc);
   if (all || c.cullMode != s.cullMode) glCullFace(s.cullMode);
   if (all || c.depthMask != s.depthMask) glDepthMask(s.depthMask);
-  if (all || Differs(c.colorMask, s.colorMask)) glColorMask(s.colorMask[0], s.colorMask[1], s.colorMask[2], s.colorMask[3]);
+  if (all || Differs(c.colorMask, s.colorMask))
+    glColorMask(s.colorMask[0], s.colorMask[1], s.colorMask[2], s.colorMask[3]);
   if (all || Differs(c.color, s.color)) glColor4fv(s.color);
   if (all || Differs(c.normal, s.normal)) glNormal3fv(s.normal);
   if (all || c.fogMode != s.fogMode) glFogi(GL_FOG_MODE, s.fogMode);
@@ -146,11 +158,12 @@ void ApplyState(ReplayState* r, const CapturedState& s) {
       SetCapability(GL_TEXTURE_GEN_T, gen);
     }
     if (!textured) continue;
-    if (all || c.texture[unit] != s.texture[unit]) SelectUnit(r, unit), glBindTexture(GL_TEXTURE_2D, s.texture[unit]);
+    if (all || c.texture[unit] != s.texture[unit])
+      SelectUnit(r, unit), glBindTexture(GL_TEXTURE_2D, s.texture[unit]);
     if (all || c.texEnv[unit] != s.texEnv[unit])
       SelectUnit(r, unit), glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, s.texEnv[unit]);
-    if (s.texEnv[unit] == GL_COMBINE && (all || c.combineRgb[unit] != s.combineRgb[unit] ||
-                                         c.combineAlpha[unit] != s.combineAlpha[unit])) {
+    if (s.texEnv[unit] == GL_COMBINE &&
+        (all || c.combineRgb[unit] != s.combineRgb[unit] || c.combineAlpha[unit] != s.combineAlpha[unit])) {
       SelectUnit(r, unit);
       glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, s.combineRgb[unit]);
       glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, s.combineAlpha[unit]);

@@ -44,9 +44,9 @@
 
 namespace {
 
-constexpr int kWarmFrames = 60;     // frames before timing: the walk-in, the driver's first pipelines
-constexpr int kTimedFrames = 120;   // game frames timed, each beside one replay
-constexpr int kCaptureEvery = 4;    // a fresh capture every this many frames
+constexpr int kWarmFrames = 60;    // frames before timing: the walk-in, the driver's first pipelines
+constexpr int kTimedFrames = 120;  // game frames timed, each beside one replay
+constexpr int kCaptureEvery = 4;   // a fresh capture every this many frames
 
 using Clock = std::chrono::steady_clock;
 
@@ -164,7 +164,8 @@ class StageTimer : public InputSource {
       if (worst > 8) differing++;
     }
     differingPercent = 100.0 * double(differing) / double(game.size() / 4);
-    const std::filesystem::path dir = std::filesystem::path(VARKO_BENCH_DATA_DIR).parent_path() / "review" / "speed";
+    const std::filesystem::path dir =
+        std::filesystem::path(VARKO_BENCH_DATA_DIR).parent_path() / "review" / "speed";
     std::filesystem::create_directories(dir);
     const int w = capture_.width, h = capture_.height;
     stbi_flip_vertically_on_write(1);
@@ -212,7 +213,8 @@ void BM_StageFrames(benchmark::State& state) {
     SetInputSource(previous);
   }
   FrameCapture_Request(nullptr);
-  if (timer.gameFrames == 0 || timer.replays == 0) return state.SkipWithError("the stage ended before timing");
+  if (timer.gameFrames == 0 || timer.replays == 0)
+    return state.SkipWithError("the stage ended before timing");
   // Medians: the machine is shared, and a frame that another program slowed would skew a mean.
   std::vector<double> games, replays, ratios;
   for (const auto& [game, replay] : timer.pairs) {
@@ -223,7 +225,8 @@ void BM_StageFrames(benchmark::State& state) {
   state.counters["game_ms"] = Median(games);
   state.counters["replay_ms"] = Median(replays);
   state.counters["game/replay"] = Median(ratios);
-  state.counters["mean_game/replay"] = timer.gameSeconds / timer.gameFrames / (timer.replaySeconds / timer.replays);
+  state.counters["mean_game/replay"] =
+      timer.gameSeconds / timer.gameFrames / (timer.replaySeconds / timer.replays);
   state.counters["logic_ms"] = timer.logicSamples ? timer.logicSeconds / timer.logicSamples * 1000 : 0;
   state.counters["load_ms"] = timer.loadSeconds * 1000;
   state.counters["load_cpu_ms"] = timer.loadThreadSeconds * 1000;

@@ -35,10 +35,14 @@ void ReadState(CapturedState* s) {
     GLenum capability;
     uint32_t flag;
   } kFlags[] = {
-      {GL_LIGHTING, CapturedState::LIGHTING},   {GL_BLEND, CapturedState::BLEND},
-      {GL_ALPHA_TEST, CapturedState::ALPHA_TEST}, {GL_DEPTH_TEST, CapturedState::DEPTH_TEST},
-      {GL_CULL_FACE, CapturedState::CULL_FACE}, {GL_FOG, CapturedState::FOG},
-      {GL_COLOR_MATERIAL, CapturedState::COLOR_MATERIAL}, {GL_NORMALIZE, CapturedState::NORMALIZE},
+      {GL_LIGHTING, CapturedState::LIGHTING},
+      {GL_BLEND, CapturedState::BLEND},
+      {GL_ALPHA_TEST, CapturedState::ALPHA_TEST},
+      {GL_DEPTH_TEST, CapturedState::DEPTH_TEST},
+      {GL_CULL_FACE, CapturedState::CULL_FACE},
+      {GL_FOG, CapturedState::FOG},
+      {GL_COLOR_MATERIAL, CapturedState::COLOR_MATERIAL},
+      {GL_NORMALIZE, CapturedState::NORMALIZE},
   };
   for (const auto& f : kFlags)
     if (IsOn(f.capability)) s->flags |= f.flag;
@@ -112,7 +116,8 @@ void CopyArray(std::vector<T>* out, const void* pointer, GLint stride, int compo
   const size_t step = stride > 0 ? size_t(stride) : element;
   out->resize(size_t(count) * size_t(components));
   const auto* from = static_cast<const uint8_t*>(pointer);
-  for (uint32_t i = 0; i < count; i++) std::memcpy(out->data() + size_t(i) * components, from + i * step, element);
+  for (uint32_t i = 0; i < count; i++)
+    std::memcpy(out->data() + size_t(i) * components, from + i * step, element);
 }
 
 // The enabled client arrays, `count` vertices of each, into `draw`.
@@ -174,8 +179,9 @@ void FrameCapture_BeginFrame(uint32_t clearBits) {
   gFrameCaptureRequested = false;
   *frame = CapturedFrame{};
   frame->withPixels = gCapture.withPixels;
-  frame->drawStartNanos =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  frame->drawStartNanos = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count();
   frame->clearBits = clearBits;
   glGetFloatv(GL_COLOR_CLEAR_VALUE, frame->clearColor);
   gCapture.frame = frame;

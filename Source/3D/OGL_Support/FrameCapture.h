@@ -50,9 +50,9 @@ struct CapturedState {
 
 // One draw call. Vertices are tightly packed copies; an array left empty was not enabled.
 struct CapturedDraw {
-  uint32_t primitive = 0;   // GL_TRIANGLES, GL_QUADS, GL_LINES ...
-  uint32_t state = 0;       // index into CapturedFrame::states
-  int32_t vertexSize = 3;   // 2 or 3 coordinates a vertex
+  uint32_t primitive = 0;  // GL_TRIANGLES, GL_QUADS, GL_LINES ...
+  uint32_t state = 0;      // index into CapturedFrame::states
+  int32_t vertexSize = 3;  // 2 or 3 coordinates a vertex
   std::vector<float> points, normals, colorsFloat, uv0, uv1;
   std::vector<uint8_t> colorsByte;
   std::vector<uint32_t> indices;  // empty: the vertices in order
@@ -64,9 +64,9 @@ struct CapturedFrame {
   float clearColor[4] = {};
   std::vector<CapturedState> states;  // each distinct state once, in order of first use
   std::vector<CapturedDraw> draws;
-  CapturedState endState;        // the state the frame left GL in
-  int64_t drawStartNanos = 0;    // the steady clock when OGL_DrawScene began, for timing what ran before
-  bool complete = false;         // the swap was reached
+  CapturedState endState;      // the state the frame left GL in
+  int64_t drawStartNanos = 0;  // the steady clock when OGL_DrawScene began, for timing what ran before
+  bool complete = false;       // the swap was reached
   // Asked for with the request: the back buffer just before the swap, RGBA rows bottom up.
   bool withPixels = false;
   int32_t width = 0, height = 0;

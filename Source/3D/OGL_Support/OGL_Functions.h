@@ -26,7 +26,8 @@ void FC_glNormal3f(GLfloat x, GLfloat y, GLfloat z);
 void FC_glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a);
 void FC_glColor4fv(const GLfloat* rgba);
 
-#define glDrawElements(m, n, t, i) (gFrameCaptureOn ? FC_glDrawElements(m, n, t, i) : glDrawElements(m, n, t, i))
+#define glDrawElements(m, n, t, i) \
+  (gFrameCaptureOn ? FC_glDrawElements(m, n, t, i) : glDrawElements(m, n, t, i))
 #define glBegin(m) (gFrameCaptureOn ? FC_glBegin(m) : glBegin(m))
 #define glEnd() (gFrameCaptureOn ? FC_glEnd() : glEnd())
 #define glVertex3f(x, y, z) (gFrameCaptureOn ? FC_glVertex3f(x, y, z) : glVertex3f(x, y, z))
