@@ -98,6 +98,7 @@ void ReadState(CapturedState* s) {
 // The state of the draw about to be made, as an index into the frame's list of distinct states.
 uint32_t CurrentStateIndex() {
   CapturedState s;
+  std::memset(static_cast<void*>(&s), 0, sizeof s);  // padding too: states are told apart by their bytes
   ReadState(&s);
   std::vector<CapturedState>& states = gCapture.frame->states;
   // Draws mostly repeat the state of a recent one.
