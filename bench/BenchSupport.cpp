@@ -15,6 +15,7 @@
 #include "Boot/Boot.h"
 #include "Effects/Effects.h"
 #include "Files/Files.h"
+#include "FrameReplay.h"
 #include "Game/GameFlow.h"
 #include "Objects/ObjectDraw.h"
 #include "Objects/Objects.h"
@@ -68,39 +69,6 @@ void BeginPlainGLFrame(int width, int height) {
   glDisableClientState(GL_COLOR_ARRAY);
 }
 
-void DrawPlainGLFrame(int width, int height) {
-  BeginPlainGLFrame(width, height);
-  GLuint bound = 0;
-  auto draw = [&bound](const MOVertexArrayData& d) {
-    const GLuint texture =
-        d.numMaterials > 0 && d.materials[0] ? d.materials[0]->data.material.textureName[0] : 0;
-    if (texture != bound) glBindTexture(GL_TEXTURE_2D, bound = texture);
-    glVertexPointer(3, GL_FLOAT, 0, d.points);
-    glNormalPointer(GL_FLOAT, 0, d.normals);
-    glTexCoordPointer(2, GL_FLOAT, 0, d.uvs[0]);
-    glDrawElements(GL_TRIANGLES, d.numTriangles * 3, GL_UNSIGNED_INT, d.triangles);
-  };
-  for (SInt32 row = 0; row < gSuperTilesDeep; row++)
-    for (SInt32 col = 0; col < gSuperTilesWide; col++) {
-      const SuperTileStatus& cell = gSuperTileStatusGrid[row][col];
-      const SInt16 texture = gSuperTileTextureGrid[row][col];
-      if (!(cell.statusFlags & SUPERTILE_STATUS_BUILT) || texture < 0 || cell.poolIndex >= MAX_SUPERTILES)
-        continue;
-      MOVertexArrayData mesh = *gSuperTileMemoryList[cell.poolIndex].mesh;
-      mesh.numMaterials = 1;
-      mesh.materials[0] = gSuperTileTextureObjects[texture];
-      draw(mesh);
-    }
-  for (ObjNode* obj = gObjectList; obj; obj = obj->NextNode) {
-    if (obj->Genre != GENRE_SKELETON || !obj->Skeleton || (obj->Status & STATUS_HIDDEN)) continue;
-    UpdateSkinnedGeometry(obj);
-    for (int i = 0; i < obj->Skeleton->Definition->numDecomposedTriMeshes; i++)
-      draw(gSkinnedMeshes[obj->Type][i]);
-  }
-  glFinish();
-  SDL_GL_SwapWindow(gWindow);
-}
-
 void StartBenchManagers() {
   gDataSpec = HostPathToFSSpec(std::filesystem::path(VARKO_BENCH_DATA_DIR) / "Skeletons");
   ResetObjectList();
@@ -129,6 +97,19 @@ void CompareFrames(benchmark::State& state, const std::function<void()>& game,
   state.counters["plain_ms"] = plainSeconds / frames * 1000;
   state.counters[std::string(gameName) + "_ms"] = gameSeconds / frames * 1000;
   state.counters[std::string(gameName) + "/plain"] = gameSeconds / plainSeconds;
+}
+
+void CompareWithReplay(benchmark::State& state, const std::function<void()>& game) {
+  CapturedFrame frame;
+  FrameCapture_Request(&frame);
+  game();
+  FrameCapture_Request(nullptr);
+  if (!frame.complete) return state.SkipWithError("the game's frame was not captured");
+  FrameReplay replay(frame);
+  CompareFrames(
+      state, game, [&replay] { replay.DrawAndSwap(); }, "game");
+  state.counters["draws"] = replay.CapturedDraws();
+  state.counters["calls"] = replay.DrawCalls();
 }
 
 const StageChoice kStages[6] = {

@@ -15,11 +15,6 @@ bool EnsureBenchGLContext();
 // drawing from vertex, normal and texture-coordinate arrays.
 void BeginPlainGLFrame(int width, int height);
 
-// One frame in plain GL of what the game's frame has just drawn: the built terrain super-tiles and every
-// shown skeleton's skinned meshes, each with its first texture; then finishes and swaps. It leaves out
-// the small display-group objects (guns, hats, shadows) and the fog, so it is the cheaper of the two.
-void DrawPlainGLFrame(int width, int height);
-
 // The generated Data folder as gDataSpec, an empty object list, and the model, sprite,
 // skeleton and sound managers with the sound bank loaded.
 void StartBenchManagers();
@@ -29,6 +24,11 @@ void StartBenchManagers();
 // and <gameName>/plain.
 void CompareFrames(benchmark::State& state, const std::function<void()>& game,
                    const std::function<void()>& plain, const char* gameName);
+
+// CompareFrames of the game's frame `game` beside a plain GL replay (FrameReplay) of the frame `game`
+// draws first, captured; the scene must hold still for the comparison to be like for like. Reports
+// also the captured draws and the replay's draw calls.
+void CompareWithReplay(benchmark::State& state, const std::function<void()>& game);
 
 // A playfield of the game, its stage number and the art loader of its mode.
 struct StageChoice {

@@ -1,10 +1,8 @@
 // The Duel drawn at 640 x 480. BM_DuelWholeRun plays duel 2 (three outlaws) from the walk-in to the end
 // through PlayDuel with the scripted player at a fixed step, unthrottled, and reports its frame rate.
 // BM_DuelFrameCompare holds one moment of it (the wide shot of everybody) and alternates the game's
-// frame (OGL_DrawScene of the stage) with a plain GL loop over the same terrain super-tiles and the same
-// skinned bodies; the game's frame is meant to stay within 1.1 x the plain loop. The plain loop leaves
-// out the small display-group objects (guns, hats, shadows) and the sky colour's fog, so it is the
-// faster of the two by their cost.
+// frame (OGL_DrawScene of the stage) with a plain GL replay of that frame, captured (FrameReplay); the
+// game's frame is meant to stay within 1.1 x the replay.
 //
 // Run under a display: xvfb-run -a -s "-screen 0 1024x768x24" build/bench/Benchmarks --benchmark_filter=Duel
 #include <SDL.h>
@@ -65,8 +63,6 @@ void BM_DuelWholeRun(benchmark::State& state) {
 }
 BENCHMARK(BM_DuelWholeRun)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
-void PlainDuelFrame() { DrawPlainGLFrame(kWidth, kHeight); }
-
 void GameDuelFrame() {
   DoPlayerTerrainUpdate(gGameViewInfoPtr->cameraFrom.x, gGameViewInfoPtr->cameraFrom.z);
   OGL_DrawScene(DrawStage);
@@ -83,7 +79,7 @@ void BM_DuelFrameCompare(benchmark::State& state) {
   gDuelCamIndex = index;
   gDuelCamTimer = 0;
   UpdateDuelCamera();
-  CompareFrames(state, GameDuelFrame, PlainDuelFrame, "game");
+  CompareWithReplay(state, GameDuelFrame);
   CleanupDuel();
 }
 BENCHMARK(BM_DuelFrameCompare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);

@@ -1,7 +1,7 @@
 // The town Shootout at its first stop, 640 x 480. BM_ShootoutStopLogic times one frame of the stage's
 // logic there (objects, spline riders, the mode's update and the terrain around the camera) with the
 // stop's three outlaws fighting. BM_ShootoutFrameCompare alternates the game's frame (OGL_DrawScene of
-// the stage) with a plain GL loop over the same terrain super-tiles and skinned bodies.
+// the stage) with a plain GL replay of that frame, captured (FrameReplay).
 //
 // Run under a display: xvfb-run -a -s "-screen 0 1024x768x24" build/bench/Benchmarks
 // --benchmark_filter=Shootout
@@ -92,8 +92,6 @@ void BM_ShootoutStopLogic(benchmark::State& state) {
 }
 BENCHMARK(BM_ShootoutStopLogic)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-void PlainShootoutFrame() { DrawPlainGLFrame(kWidth, kHeight); }
-
 void GameShootoutFrame() {
   DoPlayerTerrainUpdate(gGameViewInfoPtr->cameraFrom.x, gGameViewInfoPtr->cameraFrom.z);
   OGL_DrawScene(DrawStage);
@@ -105,7 +103,7 @@ void BM_ShootoutFrameCompare(benchmark::State& state) {
     CleanupShootout();
     return state.SkipWithError("the hero never reached the first stop");
   }
-  CompareFrames(state, GameShootoutFrame, PlainShootoutFrame, "game");
+  CompareWithReplay(state, GameShootoutFrame);
   CleanupShootout();
 }
 BENCHMARK(BM_ShootoutFrameCompare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);

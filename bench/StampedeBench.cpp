@@ -1,6 +1,6 @@
 // The town Stampede (stage 3) at 640 x 480. BM_StampedeFrameCompare holds one moment of the race (the
-// hero among the herd) and alternates the game's frame (OGL_DrawScene of the stage) with a plain GL loop
-// over the same terrain super-tiles and the same skinned bodies. BM_StampedeLogic times one frame of the
+// hero among the herd) and alternates the game's frame (OGL_DrawScene of the stage) with a plain GL replay
+// of that frame, captured (FrameReplay). BM_StampedeLogic times one frame of the
 // stage's logic without drawing (objects, spline riders, the mode, the terrain around the camera) with
 // the herd charging along its splines; `animals` counts the riders in the object list (near enough to
 // be moved, collided and animated), `riders` all of them.
@@ -77,39 +77,6 @@ void StartRace() {
   }
 }
 
-void PlainStampedeFrame() {
-  BeginPlainGLFrame(kWidth, kHeight);
-  GLuint bound = 0;
-  auto draw = [&bound](const MOVertexArrayData& d) {
-    const GLuint texture =
-        d.numMaterials > 0 && d.materials[0] ? d.materials[0]->data.material.textureName[0] : 0;
-    if (texture != bound) glBindTexture(GL_TEXTURE_2D, bound = texture);
-    glVertexPointer(3, GL_FLOAT, 0, d.points);
-    glNormalPointer(GL_FLOAT, 0, d.normals);
-    glTexCoordPointer(2, GL_FLOAT, 0, d.uvs[0]);
-    glDrawElements(GL_TRIANGLES, d.numTriangles * 3, GL_UNSIGNED_INT, d.triangles);
-  };
-  for (SInt32 row = 0; row < gSuperTilesDeep; row++)
-    for (SInt32 col = 0; col < gSuperTilesWide; col++) {
-      const SuperTileStatus& cell = gSuperTileStatusGrid[row][col];
-      const SInt16 texture = gSuperTileTextureGrid[row][col];
-      if (!(cell.statusFlags & SUPERTILE_STATUS_BUILT) || texture < 0 || cell.poolIndex >= MAX_SUPERTILES)
-        continue;
-      MOVertexArrayData mesh = *gSuperTileMemoryList[cell.poolIndex].mesh;
-      mesh.numMaterials = 1;
-      mesh.materials[0] = gSuperTileTextureObjects[texture];
-      draw(mesh);
-    }
-  for (ObjNode* obj = gObjectList; obj; obj = obj->NextNode) {
-    if (obj->Genre != GENRE_SKELETON || !obj->Skeleton) continue;
-    UpdateSkinnedGeometry(obj);
-    for (int i = 0; i < obj->Skeleton->Definition->numDecomposedTriMeshes; i++)
-      draw(gSkinnedMeshes[obj->Type][i]);
-  }
-  glFinish();
-  SDL_GL_SwapWindow(gWindow);
-}
-
 void GameStampedeFrame() {
   DoPlayerTerrainUpdate(gGameViewInfoPtr->cameraFrom.x, gGameViewInfoPtr->cameraFrom.z);
   OGL_DrawScene(DrawStage);
@@ -118,7 +85,7 @@ void GameStampedeFrame() {
 void BM_StampedeFrameCompare(benchmark::State& state) {
   if (!StartStampedeServices()) return state.SkipWithError("no display or data");
   StartRace();
-  CompareFrames(state, GameStampedeFrame, PlainStampedeFrame, "game");
+  CompareWithReplay(state, GameStampedeFrame);
   CleanupStampede();
 }
 BENCHMARK(BM_StampedeFrameCompare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);

@@ -1,9 +1,7 @@
 // The Target practice drawn at 640 x 480. BM_TargetPracticeFrameCompare holds one moment of stage 5 (the
 // arena and a dozen targets of every kind in the air, a second after their launch) and alternates the
-// game's frame (OGL_DrawScene of the stage: arena, targets, infobar and crosshair) with a plain GL loop
-// over the same arena and target meshes in world space and the same skinned bodies. The plain loop
-// leaves out the infobar, the fog and the per-object render states, so it is the faster of the two by
-// their cost.
+// game's frame (OGL_DrawScene of the stage: arena, targets, infobar and crosshair) with a plain GL replay
+// of that frame, captured (FrameReplay).
 //
 // Run under a display: xvfb-run -a -s "-screen 0 1024x768x24" build/bench/Benchmarks
 // --benchmark_filter=TargetPractice
@@ -44,43 +42,6 @@ bool StartGalleryServices() {
   return true;
 }
 
-void DrawPlainMesh(const MOVertexArrayData& d, GLuint* bound) {
-  if (d.numTriangles <= 0 || !d.points) return;
-  const GLuint texture =
-      d.numMaterials > 0 && d.materials[0] ? d.materials[0]->data.material.textureName[0] : 0;
-  if (texture != *bound) glBindTexture(GL_TEXTURE_2D, *bound = texture);
-  glVertexPointer(3, GL_FLOAT, 0, d.points);
-  if (d.normals)
-    glEnableClientState(GL_NORMAL_ARRAY);
-  else
-    glDisableClientState(GL_NORMAL_ARRAY);
-  glNormalPointer(GL_FLOAT, 0, d.normals);
-  if (d.uvs[0])
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  else
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  glTexCoordPointer(2, GL_FLOAT, 0, d.uvs[0]);
-  glDrawElements(GL_TRIANGLES, d.numTriangles * 3, GL_UNSIGNED_INT, d.triangles);
-}
-
-// The display-group objects' world-space meshes (made once, the scene does not move) and every
-// skeleton's skinned meshes.
-void PlainGalleryFrame() {
-  BeginPlainGLFrame(kWidth, kHeight);
-  GLuint bound = 0;
-  for (ObjNode* obj = gObjectList; obj; obj = obj->NextNode) {
-    if (obj->Genre == GENRE_DISPLAY_GROUP) {
-      for (const MOVertexArrayData& mesh : obj->WorldMeshes) DrawPlainMesh(mesh, &bound);
-    } else if (obj->Genre == GENRE_SKELETON && obj->Skeleton) {
-      UpdateSkinnedGeometry(obj);
-      for (int i = 0; i < obj->Skeleton->Definition->numDecomposedTriMeshes; i++)
-        DrawPlainMesh(gSkinnedMeshes[obj->Type][i], &bound);
-    }
-  }
-  glFinish();
-  SDL_GL_SwapWindow(gWindow);
-}
-
 void GameGalleryFrame() { OGL_DrawScene(DrawStage); }
 
 void BM_TargetPracticeFrameCompare(benchmark::State& state) {
@@ -104,7 +65,7 @@ void BM_TargetPracticeFrameCompare(benchmark::State& state) {
   }
   for (ObjNode* obj = gObjectList; obj; obj = obj->NextNode)
     if (obj->Genre == GENRE_DISPLAY_GROUP) CalcWorldMeshes(obj);
-  CompareFrames(state, GameGalleryFrame, PlainGalleryFrame, "game");
+  CompareWithReplay(state, GameGalleryFrame);
   CleanupTargetPractice();
 }
 BENCHMARK(BM_TargetPracticeFrameCompare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);

@@ -5,7 +5,7 @@
 // of opacity. Its scratch fields: Flag[0] fading in, Flag[1] done, FloatVal[0] speed per second.
 // A finished fade-in deletes itself; a finished fade-out stays as a black overlay until the list is
 // emptied. Either way the mover is cleared, which is how the fade is found while it runs.
-#include <SDL_opengl.h>
+#include "3D/OGL_Support/OGL_Functions.h"
 
 #include "3D/OGL_Support/OGL_Support.h"
 #include "Game/GameFlow.h"

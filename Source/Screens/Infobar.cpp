@@ -1,6 +1,6 @@
 #include "Screens/Infobar.h"
 
-#include <SDL_opengl.h>
+#include "3D/OGL_Support/OGL_Functions.h"
 
 #include <algorithm>
 #include <iterator>

@@ -419,7 +419,10 @@ void OGL_DrawScene(void (*drawRoutine)()) {
   glColor4f(1, 1, 1, 1);
   glEnable(GL_COLOR_MATERIAL);
 
-  if (view->clearBackBuffer || gDebugMode == 3) {
+  const bool clearColor = view->clearBackBuffer || gDebugMode == 3;
+  if (gFrameCaptureRequested)
+    FrameCapture_BeginFrame(clearColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+  if (clearColor) {
     if (anaglyph) glColorMask(GL_TRUE, anaglyphGreen, GL_TRUE, GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   } else {
@@ -460,6 +463,7 @@ void OGL_DrawScene(void (*drawRoutine)()) {
   OGL_DoDebugKeys();
   if (gDebugMode > 0) OGL_DrawDebugOverlay();
 
+  if (gFrameCaptureOn) FrameCapture_EndFrame();
   SDL_GL_SwapWindow(gWindow);
 
   if (anaglyph) {

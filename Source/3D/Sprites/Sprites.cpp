@@ -3,7 +3,7 @@
 
 #include "3D/Sprites/Sprites.h"
 
-#include <SDL_opengl.h>
+#include "3D/OGL_Support/OGL_Functions.h"
 
 #include <cstdio>
 
