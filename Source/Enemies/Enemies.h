@@ -116,6 +116,14 @@ void MoveShortyInShootout(ObjNode* shorty);
 // `moveFunc`; the caller gives it speed, life and damage. Both sides' duel bullets are made by it.
 ObjNode* MakeBulletObject(const OGLPoint3D& where, const OGLVector3D& direction, uint16_t slot,
                           ObjMoveFunc moveFunc);
+// Gives a bullet its glow: an omnidirectional sparkle of sprite `texture` at `scale` that travels with
+// it (none when every sparkle is taken).
+void AddBulletGlow(ObjNode* bullet, int texture, float scale);
+// One frame of a bullet's flight. Its life runs down: at its end the bullet is deleted and the answer is
+// false. Otherwise its motion is loaded into gMoveCoord/gMoveDelta and moved one frame, and `target`
+// is what the segment from its old place to gMoveCoord hits first among `ctype` (null when nothing),
+// at `hitPoint`; the caller reacts, and stores the motion if the bullet flies on.
+bool FlyBullet(ObjNode* bullet, uint32_t ctype, ObjNode** target, OGLPoint3D* hitPoint);
 // A glowing bullet from `where` along the unit `direction` at about 2500 units per second, carrying
 // 0.5 damage for 3 seconds.
 ObjNode* FireEnemyBullet(const OGLPoint3D& where, const OGLVector3D& direction);

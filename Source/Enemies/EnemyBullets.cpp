@@ -22,9 +22,9 @@ constexpr float kBulletDamage = 0.5f;
 constexpr int32_t kEnemyBulletMode = 2;  // pickups and other items ignore hits from it
 constexpr float kBulletSpeed = 2500, kBulletSpeedSpread = 100;
 
-constexpr uint32_t kGlowFlags = SPARKLE_FLAG_OMNIDIRECTIONAL | SPARKLE_FLAG_TRANSFORMWITHOWNER;
 constexpr int kGlowTexture = 5;
-constexpr float kGlowScale = 80, kGlowAlpha = 0.8f;
+constexpr float kGlowScale = 80;
+constexpr float kGlowAlpha = 0.8f;  // every bullet's glow
 
 void Puff(const OGLPoint3D& where) { MakePuff(where, 10, 12, BLEND_SRC_ALPHA, BLEND_ONE, 1); }
 
@@ -46,6 +46,35 @@ ObjNode* MakeBulletObject(const OGLPoint3D& where, const OGLVector3D& direction,
   return bullet;
 }
 
+void AddBulletGlow(ObjNode* bullet, int texture, float scale) {
+  const int16_t glow = GetFreeSparkle(bullet);
+  bullet->Sparkles[0] = glow;
+  if (glow < 0) return;
+  SparkleType& sparkle = gSparkles[glow];
+  sparkle.flags = SPARKLE_FLAG_OMNIDIRECTIONAL | SPARKLE_FLAG_TRANSFORMWITHOWNER;
+  sparkle.where = {0, 0, 0};
+  sparkle.color = {1, 1, 1, kGlowAlpha};
+  sparkle.scale = scale;
+  sparkle.separation = 0;
+  sparkle.textureNum = texture;
+}
+
+bool FlyBullet(ObjNode* bullet, uint32_t ctype, ObjNode** target, OGLPoint3D* hitPoint) {
+  bullet->Health -= gFrameDuration;
+  if (bullet->Health <= 0) {
+    DeleteObject(bullet);
+    return false;
+  }
+  LoadObjectMotion(bullet);
+  bullet->OldCoord = bullet->Coord;
+  gMoveCoord.x += gMoveDelta.x * gFrameDuration;
+  gMoveCoord.y += gMoveDelta.y * gFrameDuration;
+  gMoveCoord.z += gMoveDelta.z * gFrameDuration;
+  OGLVector3D hitNormal;
+  *target = OGL_DoLineSegmentCollision(&bullet->OldCoord, &gMoveCoord, hitPoint, &hitNormal, ctype);
+  return true;
+}
+
 ObjNode* FireEnemyBullet(const OGLPoint3D& where, const OGLVector3D& direction) {
   ObjNode* bullet = MakeBulletObject(where, direction, kBulletSlot, MoveEnemyBullet);
 
@@ -58,37 +87,15 @@ ObjNode* FireEnemyBullet(const OGLPoint3D& where, const OGLVector3D& direction) 
   AddShadow(bullet, 0, 1, 1, false);
   PlayEffect3D(EFFECT_GUNSHOT1, &where);
 
-  const int16_t glow = GetFreeSparkle(bullet);
-  bullet->Sparkles[0] = glow;
-  if (glow >= 0) {
-    SparkleType& sparkle = gSparkles[glow];
-    sparkle.flags = kGlowFlags;
-    sparkle.where = {0, 0, 0};
-    sparkle.color = {1, 1, 1, kGlowAlpha};
-    sparkle.scale = kGlowScale;
-    sparkle.separation = 0;
-    sparkle.textureNum = kGlowTexture;
-  }
+  AddBulletGlow(bullet, kGlowTexture, kGlowScale);
   return bullet;
 }
 
 void MoveEnemyBullet(ObjNode* bullet) {
-  bullet->Health -= gFrameDuration;
-  if (bullet->Health <= 0) {
-    DeleteObject(bullet);
-    return;
-  }
-
-  LoadObjectMotion(bullet);
-  bullet->OldCoord = bullet->Coord;
-  gMoveCoord.x += gMoveDelta.x * gFrameDuration;
-  gMoveCoord.y += gMoveDelta.y * gFrameDuration;
-  gMoveCoord.z += gMoveDelta.z * gFrameDuration;
-
+  ObjNode* target;
   OGLPoint3D hitPoint;
-  OGLVector3D hitNormal;
-  if (ObjNode* target = OGL_DoLineSegmentCollision(&bullet->OldCoord, &gMoveCoord, &hitPoint, &hitNormal,
-                                                   CTYPE_STOPS_ENEMY_SHOTS)) {
+  if (!FlyBullet(bullet, CTYPE_STOPS_ENEMY_SHOTS, &target, &hitPoint)) return;
+  if (target) {
     if (target->ShotFunc) {
       target->ShotFunc(bullet, target, &hitPoint);
     } else {

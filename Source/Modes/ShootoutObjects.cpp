@@ -31,9 +31,8 @@ constexpr float kBulletLifetime = 3;
 constexpr int32_t kHeroBulletMode = 1;
 constexpr int32_t kLowAmmoWarning = 6;  // the alarm sounds when the bullets drop to this
 
-constexpr uint32_t kGlowFlags = SPARKLE_FLAG_OMNIDIRECTIONAL | SPARKLE_FLAG_TRANSFORMWITHOWNER;
 constexpr int kGlowTexture = 7;
-constexpr float kGlowScale = 70, kGlowAlpha = 0.8f;
+constexpr float kGlowScale = 70;
 
 constexpr uint16_t kPropSlot = 88, kBuildingSlot = 55;
 constexpr uint32_t kBuildingCType = CTYPE_HERO_SHOOTABLE | CTYPE_STOPS_ENEMY_SHOTS;
@@ -72,38 +71,16 @@ void PlayerShoot() {
   bullet->Delta = {d.x * speed, d.y * speed, d.z * speed};
   AddShadow(bullet, 0, 1, 1, false);
 
-  const int16_t glow = GetFreeSparkle(bullet);
-  bullet->Sparkles[0] = glow;
-  if (glow >= 0) {
-    SparkleType& sparkle = gSparkles[glow];
-    sparkle.flags = kGlowFlags;
-    sparkle.where = {0, 0, 0};
-    sparkle.color = {1, 1, 1, kGlowAlpha};
-    sparkle.scale = kGlowScale;
-    sparkle.separation = 0;
-    sparkle.textureNum = kGlowTexture;
-  }
+  AddBulletGlow(bullet, kGlowTexture, kGlowScale);
 
   PlayEffect(EFFECT_GUNSHOT1);
 }
 
 void MovePlayerShootoutBullet(ObjNode* bullet) {
-  bullet->Health -= gFrameDuration;
-  if (bullet->Health <= 0) {
-    DeleteObject(bullet);
-    return;
-  }
-
-  LoadObjectMotion(bullet);
-  bullet->OldCoord = bullet->Coord;
-  gMoveCoord.x += gMoveDelta.x * gFrameDuration;
-  gMoveCoord.y += gMoveDelta.y * gFrameDuration;
-  gMoveCoord.z += gMoveDelta.z * gFrameDuration;
-
+  ObjNode* target;
   OGLPoint3D hitPoint;
-  OGLVector3D hitNormal;
-  if (ObjNode* target = OGL_DoLineSegmentCollision(&bullet->OldCoord, &gMoveCoord, &hitPoint, &hitNormal,
-                                                   CTYPE_HERO_SHOOTABLE)) {
+  if (!FlyBullet(bullet, CTYPE_HERO_SHOOTABLE, &target, &hitPoint)) return;
+  if (target) {
     if (target->ShotFunc)
       target->ShotFunc(bullet, target, &hitPoint);
     else
