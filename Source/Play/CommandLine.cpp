@@ -29,6 +29,8 @@ const char kHelp[] =
     "                    slot N, end the end sign, loadN (first) start from saved slot N,\n"
     "                    lose (alone) lose a life in each mode until the game is lost;\n"
     "                    then the first pair not won; the program quits after the game\n"
+    "  --frames N        with --autoplay, --replay or --timedemo: end the run (status 0) after\n"
+    "                    N frames of input (1..100000000), e.g. a short recording for a timedemo\n"
     "  --unpaced         no frame limiter: frames run as fast as they are drawn\n"
     "  --soak N          with --autoplay and --warp S: play N stages in turn from S (1..100000), each\n"
     "                    on the run seed plus its number, and check after each that the game's live\n"
@@ -97,8 +99,8 @@ CommandLineVerdict ParseCommandLine(int argc, const char* const* argv, RunOption
     const std::string option = argv[i] ? argv[i] : "";
     if (option == "--help" || option == "-h") return CommandLineVerdict::Help;
 
-    static const char* const kWithValue[] = {"--warp",   "--seed",     "--window", "--record",
-                                             "--replay", "--timedemo", "--soak",   "--plan"};
+    static const char* const kWithValue[] = {"--warp",     "--seed", "--window", "--record", "--replay",
+                                             "--timedemo", "--soak", "--plan",   "--frames"};
     static const char* const kFlags[] = {"--autoplay", "--unpaced"};
     bool takesValue = false, known = false;
     for (const char* name : kWithValue) known |= takesValue |= option == name;
@@ -131,6 +133,11 @@ CommandLineVerdict ParseCommandLine(int argc, const char* const* argv, RunOption
         return fail("--soak needs a number of stage plays from 1 to 100000, not '" + std::string(value) +
                     "'");
       run->soakPlays = int32_t(number);
+    } else if (option == "--frames") {
+      if (!ParseUnsigned(value, 100000000, &number) || number == 0)
+        return fail("--frames needs a number of frames from 1 to 100000000, not '" + std::string(value) +
+                    "'");
+      play->frameLimit = uint32_t(number);
     } else if (option == "--record") {
       play->recordPath = value;
     } else if (option == "--replay") {
@@ -156,6 +163,10 @@ CommandLineVerdict ParseCommandLine(int argc, const char* const* argv, RunOption
   if (run->soakPlays > 0) {
     if (!play->autoplay || run->warpStage < 0) return fail("--soak needs --autoplay and --warp");
     if (!play->recordPath.empty()) return fail("--soak cannot be combined with --record");
+  }
+  if (play->frameLimit > 0) {
+    if (!play->autoplay && !replaying) return fail("--frames needs --autoplay, --replay or --timedemo");
+    if (run->soakPlays > 0) return fail("--frames cannot be combined with --soak");
   }
   if (seen.find("|--replay|") != std::string::npos && play->timedemo)
     return fail("--replay and --timedemo cannot be combined");

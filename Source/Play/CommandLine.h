@@ -2,16 +2,19 @@
 // (autoplay, record, replay, timedemo) that this folder acts on.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "Game/RunOptions.h"
 
 struct PlayOptions {
   bool autoplay = false;
-  std::string recordPath;  // empty = no recording
-  std::string replayPath;  // empty = live or scripted input
-  bool timedemo = false;   // replayPath is replayed as fast as the machine draws, then timed
-  std::string plan;        // --autoplay's course through the game (Play/GamePlan.h); empty = win it
+  std::string recordPath;   // empty = no recording
+  std::string replayPath;   // empty = live or scripted input
+  bool timedemo = false;    // replayPath is replayed as fast as the machine draws, then timed
+  std::string plan;         // --autoplay's course through the game (Play/GamePlan.h); empty = win it
+  uint32_t frameLimit = 0;  // > 0: the run ends (status 0) after this many frames of scripted or
+                            // replayed input
 };
 
 enum class CommandLineVerdict {

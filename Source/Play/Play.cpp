@@ -16,12 +16,22 @@
 #include "Play/MenuPlayers.h"
 #include "Play/RecordFile.h"
 #include "Play/ScriptedPlayer.h"
+#include "System/Alerts.h"
 #include "System/FrameTiming.h"
 #include "Time/Time.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The end of a replay's frames or of --frames: the program quits normally. The quit takes one more
+// frame of input on its way out; it comes from the (idle) devices and is not recorded, so neither
+// the source nor the recorder is asked again.
+[[noreturn]] void EndRunAtInputEnd() {
+  SetInputSource(nullptr);
+  SetInputObserver(nullptr);
+  CleanupAndQuit();
+}
 
 // The recorder, told the window's size while start-up settles it.
 class RecordingObserver : public InputObserver {
@@ -40,7 +50,7 @@ class RecordingObserver : public InputObserver {
 // A replay that notes when its first frame was taken, for the timedemo's figures.
 class TimedReplay : public InputSource {
  public:
-  explicit TimedReplay(Recording recording) : replay(std::move(recording)) {}
+  explicit TimedReplay(Recording recording) : replay(std::move(recording), EndRunAtInputEnd) {}
   void SupplyFrame(InputFrame* frame) override {
     if (replay.FramesSupplied() == 0) firstFrame = Clock::now();
     replay.SupplyFrame(frame);
@@ -49,12 +59,29 @@ class TimedReplay : public InputSource {
   Clock::time_point firstFrame;
 };
 
+// Ends the run once `limit` frames came from the source it wraps.
+class FrameLimit : public InputSource {
+ public:
+  FrameLimit(InputSource* inner, uint32_t limit) : inner_(inner), limit_(limit) {}
+  void SupplyFrame(InputFrame* frame) override {
+    if (supplied_ >= limit_) EndRunAtInputEnd();
+    supplied_++;
+    inner_->SupplyFrame(frame);
+  }
+
+ private:
+  InputSource* inner_;
+  uint32_t limit_;
+  uint32_t supplied_ = 0;
+};
+
 struct PlayRun {
   bool started = false;
   bool timedemo = false;
   std::unique_ptr<ScriptedPlayer> scripted;
   std::unique_ptr<TimedReplay> replay;
   std::unique_ptr<RecordingObserver> recorder;
+  std::unique_ptr<FrameLimit> limit;
 };
 PlayRun gPlay;
 
@@ -127,6 +154,10 @@ int StartRunFromCommandLine(int argc, char** argv) {
 
   if (gPlay.replay) SetInputSource(gPlay.replay.get());
   if (gPlay.scripted) SetInputSource(gPlay.scripted.get());
+  if (play.frameLimit > 0) {
+    gPlay.limit = std::make_unique<FrameLimit>(GetInputSource(), play.frameLimit);
+    SetInputSource(gPlay.limit.get());
+  }
   if (gPlay.recorder) SetInputObserver(gPlay.recorder.get());
   gPlay.started = true;
   return -1;

@@ -49,6 +49,10 @@ TEST(CommandLine, GoodOptionsFillTheRunAndPlayOptions) {
   ASSERT_EQ(rerecord.verdict, CommandLineVerdict::Run) << rerecord.error;
   EXPECT_FALSE(rerecord.play.timedemo);
 
+  EXPECT_EQ(Parse({"--autoplay", "--warp", "3", "--frames", "600"}).play.frameLimit, 600u);
+  EXPECT_EQ(Parse({"--timedemo", "a.rec", "--frames", "100000000"}).play.frameLimit, 100000000u);
+  EXPECT_EQ(none.play.frameLimit, 0u);
+
   Parsed soak = Parse({"--autoplay", "--warp", "3", "--soak", "100"});
   ASSERT_EQ(soak.verdict, CommandLineVerdict::Run) << soak.error;
   EXPECT_EQ(soak.run.soakPlays, 100);
@@ -93,6 +97,11 @@ TEST(CommandLine, BadOptionsGiveOneLineNamingTheFault) {
       {{"--autoplay", "--warp", "0", "--soak", "5", "--record", "a"},
        "--soak cannot be combined with --record"},
       {{"--plan", "lose"}, "--plan needs --autoplay"},
+      {{"--autoplay", "--frames", "0"}, "from 1 to 100000000, not '0'"},
+      {{"--autoplay", "--frames", "100000001"}, "not '100000001'"},
+      {{"--warp", "3", "--frames", "60"}, "--frames needs --autoplay, --replay or --timedemo"},
+      {{"--autoplay", "--warp", "0", "--soak", "5", "--frames", "60"},
+       "--frames cannot be combined with --soak"},
       {{"--autoplay", "--plan", "lose", "--warp", "3"}, "--plan cannot be combined with --warp"},
   };
   for (const Case& c : cases) {
@@ -109,7 +118,7 @@ TEST(CommandLine, HelpListsEveryOptionAndTheControls) {
   const std::string help = CommandLineHelp();
   for (const char* word : {"--warp N", "--seed N", "--window WxH", "--autoplay", "--record FILE",
                            "--replay FILE", "--timedemo FILE", "--plan WORDS", "--unpaced", "--soak N",
-                           "--help", "runs out of frames", "Controls:", "Alt+Return", "Escape"})
+                           "--frames N", "--help", "runs out of frames", "Controls:", "Alt+Return", "Escape"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 
