@@ -1,11 +1,13 @@
 // Every stage's frame beside a plain GL loop drawing the same frames, at 640 x 480 and 1024 x 768.
 //
-// BM_StageFrames/<stage>/<size> warps to the stage as --autoplay --warp does (the scripted players,
-// a fixed step of 1/60 s, no frame limiter), lets it run kWarmFrames frames, then alternates: the
+// BM_StageFrames/<stage>/<size> plays the stage's recording at that size as --timedemo does (the
+// recordings in bench/recordings, made by tools/speed/record-stages.sh from the scripted players'
+// first frames of a warp to the stage; a fixed step of 1/60 s, no frame limiter), lets it run
+// kWarmFrames frames, then alternates: the
 // game's full frame (input, logic, draw, swap, as RunModeLoop runs it) and a plain GL replay of the
 // game's frame captured most recently (every kCaptureEvery frames; the capture frames themselves are
 // not timed). It reports, per frame in milliseconds:
-//   game_ms    the game's frame, the scripted player's own choice of input left out
+//   game_ms    the game's frame
 //   replay_ms  the plain loop over the captured frame
 //   game/replay  the median over the frames of a game frame's time over the replay drawn before it
 //              (medians, as the machine may be shared; the ratio of the means is mean_game/replay)
@@ -40,7 +42,7 @@
 #include "Game/GameFlow.h"
 #include "Input/InputFrame.h"
 #include "Play/Play.h"
-#include "Play/ScriptedPlayer.h"
+#include "Play/RecordFile.h"
 
 namespace {
 
@@ -68,8 +70,8 @@ double Median(std::vector<double> values) {
 }
 
 // The bench's input source: at the start of every frame (UpdateInput asks it for the frame's input)
-// it times the frame just played, replays the latest capture beside it, then lets the scripted
-// player choose the input.
+// it times the frame just played, replays the latest capture beside it, then takes the frame's input
+// from the recording.
 class StageTimer : public InputSource {
  public:
   Clock::time_point warpStart;
@@ -80,6 +82,7 @@ class StageTimer : public InputSource {
   int gameFrames = 0, replays = 0, logicSamples = 0, draws = 0, calls = 0, width = 0;
   double differingPercent = -1;  // of the first capture's pixels, replay against game; -1 not compared
   std::string reviewName;        // file name stem of the review pictures
+  InputSource* input = nullptr;  // where each frame's input comes from
 
   void SupplyFrame(InputFrame* frame) override {
     const Clock::time_point now = Clock::now();
@@ -89,7 +92,7 @@ class StageTimer : public InputSource {
     }
     Step(now);
     frameIndex_++;
-    script_.SupplyFrame(frame);
+    input->SupplyFrame(frame);
     lastExit_ = Clock::now();
   }
 
@@ -144,7 +147,6 @@ class StageTimer : public InputSource {
     sinceCapture_ = 0;
   }
 
-  ScriptedPlayer script_;
   CapturedFrame capture_;
   std::unique_ptr<FrameReplay> replay_;
   Clock::time_point lastExit_ = Clock::now();
@@ -192,20 +194,33 @@ bool StartWarpServices(int width, int height) {
     started = true;
   }
   OGL_SetFrameLimiter(false);
-  gRunSeed = kAutoplaySeed;
   return true;
 }
+
+// A recording that runs out before the timing is done ends the stage as a finished one would.
+void EndStageAtRecordingEnd() { gGameOver = true; }
 
 void BM_StageFrames(benchmark::State& state) {
   const int stage = int(state.range(0));
   const int width = int(state.range(1)), height = width * 3 / 4;
   if (!StartWarpServices(width, height)) return state.SkipWithError("no display or data");
+  char name[48];
+  std::snprintf(name, sizeof name, "stage%02d-%dx%d", stage, width, height);
+  const std::filesystem::path file =
+      std::filesystem::path(VARKO_BENCH_RECORDINGS_DIR) / (name + std::string(".rec"));
+  Recording recording;
+  std::string error;
+  if (!LoadRecording(file, &recording, &error)) return state.SkipWithError(error.c_str());
+  const RecordHeader header = recording.header;
+  if (header.start != stage || header.windowWidth != width || header.windowHeight != height)
+    return state.SkipWithError(("not a recording of this stage at this size: " + file.string()).c_str());
+  gRunSeed = header.seed;
   InputSource* previous = GetInputSource();
   StageTimer timer;
-  char name[48];
-  std::snprintf(name, sizeof name, "stage%02d_%dx%d", stage, width, height);
   timer.reviewName = name;
   for (auto _ : state) {
+    ReplaySource replay(recording, EndStageAtRecordingEnd);
+    timer.input = &replay;
     SetInputSource(&timer);
     timer.warpStart = Clock::now();
     timer.warpThreadStart = ThreadSeconds();
