@@ -337,6 +337,17 @@ TEST_F(Splines, TheStampedeRigKeepsItsLeadOnTheHero) {
     EXPECT_EQ(gCameraFrom.x, rig->Coord.x);
     EXPECT_EQ(view.cameraFrom.x, gCameraFrom.x);
   }
+
+  // Three seconds at a pepper's top speed: the rig keeps its lead rather than let him run in under it
+  // (within a frame's step of his: he moves first, so the rig measures him a step nearer).
+  rig->SplinePos = 0.25;
+  rig->Coord.x = 2500;
+  hero->Coord = {1000, 0, 256};
+  heroStep = 1600.0f / 60;
+  for (int frame = 1; frame <= 180; frame++) {
+    MoveObjects();
+    ASSERT_NEAR(rig->Coord.x - hero->Coord.x, 1500, 1600.0f / 60) << "frame " << frame;
+  }
   gPlayerObj = nullptr;
   gGameViewInfoPtr = nullptr;
 }
