@@ -34,11 +34,12 @@
 namespace {
 
 constexpr int kFramesPerSecond = 60;
-constexpr int kFlickerFrames = 6;  // a gap this short in the sight of an animal does not break it
-constexpr float kMargin = 0.02f;   // of the half-size, inside the edges of the view
+constexpr int kFlickerFrames = 6;   // a gap this short in the sight of an animal does not break it
+constexpr float kMargin = 0.02f;    // of the half-size, inside the edges of the view
+constexpr float kFairSight = 1.5f;  // seconds on the screen before an animal comes closest
+constexpr float kReach = 1500;      // animals that never come nearer than this are not judged
 
 struct AnimalSight {
-  int spline = -1;
   std::vector<bool> seen;  // per frame since the stage started
   float closest = 1e30f;
   int closestFrame = -1, firstSeen = -1;
@@ -81,7 +82,7 @@ bool OnScreen(const ObjNode* animal) {
 // After each frame: notes which animals are on the screen and how near each is to the hero while he
 // runs the race; then the shipped winning player chooses the next input.
 struct SightWitness : ScreenPlayer {
-  std::map<const ObjNode*, AnimalSight> animals;
+  std::map<int, AnimalSight> animals;  // by spline: one animal rides each
   float nearestRig = 1e30f, farthestRig = 0;
 
   void PlayFrame(ScriptedPlayer& player) override {
@@ -90,8 +91,7 @@ struct SightWitness : ScreenPlayer {
       const bool racing = gPlayerObj->Skeleton->AnimNum != VARKO_ANIM_READY && !gStageCompleted;
       for (ObjNode* animal : GetSplineObjectList()) {
         if (!animal || animal->Genre != GENRE_SKELETON || animal->CType == INVALID_NODE_FLAG) continue;
-        AnimalSight& sight = animals[animal];
-        sight.spline = animal->SplineIndex;
+        AnimalSight& sight = animals[animal->SplineIndex];
         sight.seen.resize(size_t(frame) + 1, false);
         if (OnScreen(animal)) {
           sight.seen[size_t(frame)] = true;
@@ -118,15 +118,13 @@ struct SightWitness : ScreenPlayer {
 struct Course {
   int stage;
   const char* name;
-  float minSecondsSeen;  // before each animal's closest approach
-  float reach;           // animals that never come nearer than this are not judged
 };
 
 void PrintTo(const Course& course, std::ostream* os) { *os << course.name; }
 
 const Course kCourses[] = {
-    {3, "Town", 1.5f, 1500},
-    {9, "Swamp", 1.5f, 1500},
+    {3, "Town"},
+    {9, "Swamp"},
 };
 
 class StampedeSight : public ::testing::TestWithParam<Course> {};
@@ -149,17 +147,16 @@ TEST_P(StampedeSight, EveryAnimalIsOnTheScreenBeforeItComesClosest) {
   std::printf("the camera rig stayed %.0f to %.0f units from the running hero\n", witness.nearestRig,
               witness.farthestRig);
   int judged = 0;
-  for (const auto& [animal, sight] : witness.animals) {
+  for (const auto& [spline, sight] : witness.animals) {
     const float seenFor = sight.SecondsSeenBeforeClosest();
     std::printf("animal on spline %d: closest %.0f at %.2f s, first seen at %.2f s, seen %.2f s before\n",
-                sight.spline, sight.closest, sight.closestFrame / float(kFramesPerSecond),
+                spline, sight.closest, sight.closestFrame / float(kFramesPerSecond),
                 sight.firstSeen / float(kFramesPerSecond), seenFor);
-    if (sight.closest > course.reach) continue;
+    if (sight.closest > kReach) continue;
     judged++;
-    EXPECT_GE(seenFor, course.minSecondsSeen)
-        << "the animal on spline " << sight.spline << " came within " << sight.closest << " at "
-        << sight.closestFrame / float(kFramesPerSecond) << " s, on the screen only " << seenFor
-        << " s before";
+    EXPECT_GE(seenFor, kFairSight) << "the animal on spline " << spline << " came within " << sight.closest
+                                   << " at " << sight.closestFrame / float(kFramesPerSecond)
+                                   << " s, on the screen only " << seenFor << " s before";
   }
   EXPECT_GT(judged, 0) << "no animal came within reach: nothing to judge";
   DeleteAllObjects();
