@@ -301,23 +301,32 @@ TEST_F(Splines, TheStampedeRigKeepsItsLeadOnTheHero) {
   EXPECT_FALSE(rig->Status & STATUS_ON_SPLINE);
   EXPECT_EQ(view.cameraTo.x, 0);  // looking at the hero
 
+  // The hero moves before the rig (slot 50): his step is this frame's.
+  static float heroStep;
+  hero->MoveFunc = [](ObjNode* h) { h->Coord.x += heroStep; };
+
   struct Case {
-    float heroX;  // the rig starts at x 5000
+    float heroX;      // the rig starts at x 5000; the hero ends the frame here
+    float heroSpeed;  // along +x, units a second
     double startPos;
     float rigX;  // after one frame of 1/60 s
   };
   const Case cases[] = {
-      {3500, 0.5, 5000},                // 1500 behind: holds
-      {4000, 0.5, 5000 + 500.0f / 60},  // nearer: runs on at 500 points a second
-      {3000, 0.5, 5000 - 500.0f / 60},  // farther: comes back
-      {-9000, 0.0, 0},                  // at the start it stays
-      {9900, 0.999, 9990},              // and at the end
+      {3500, 0, 0.5, 5000},                   // 1500 behind: holds
+      {4000, 0, 0.5, 5000 + 500.0f / 60},     // nearer: runs on at 500 points a second
+      {3000, 0, 0.5, 5000 - 500.0f / 60},     // farther: comes back
+      {3500, 850, 0.5, 5000 + 850.0f / 60},   // running at the lead: keeps pace with him
+      {3500, -850, 0.5, 5000 - 850.0f / 60},  // running back: follows him
+      {4000, 850, 0.5, 5000 + 1350.0f / 60},  // running, nearer: his pace and the difference
+      {-9000, 0, 0.0, 0},                     // at the start it stays
+      {9900, 850, 0.999, 9990},               // and at the end
   };
   for (const Case& c : cases) {
     rig->SplinePos = c.startPos;
     rig->Coord.x = float(c.startPos) * 10000;
     rig->Coord.z = 256;
-    hero->Coord = {c.heroX, 0, 256};
+    heroStep = c.heroSpeed / 60;
+    hero->Coord = {c.heroX - heroStep, 0, 256};
     rig->OldCoord = rig->Coord;
     MoveObjects();
     EXPECT_NEAR(rig->Coord.x, c.rigX, 0.05) << "hero at " << c.heroX;
@@ -327,6 +336,17 @@ TEST_F(Splines, TheStampedeRigKeepsItsLeadOnTheHero) {
     EXPECT_EQ(gCameraTo.y, 325 - 170);
     EXPECT_EQ(gCameraFrom.x, rig->Coord.x);
     EXPECT_EQ(view.cameraFrom.x, gCameraFrom.x);
+  }
+
+  // Three seconds at a pepper's top speed: the rig keeps its lead rather than let him run in under it
+  // (within a frame's step of his: he moves first, so the rig measures him a step nearer).
+  rig->SplinePos = 0.25;
+  rig->Coord.x = 2500;
+  hero->Coord = {1000, 0, 256};
+  heroStep = 1600.0f / 60;
+  for (int frame = 1; frame <= 180; frame++) {
+    MoveObjects();
+    ASSERT_NEAR(rig->Coord.x - hero->Coord.x, 1500, 1600.0f / 60) << "frame " << frame;
   }
   gPlayerObj = nullptr;
   gGameViewInfoPtr = nullptr;

@@ -128,8 +128,7 @@ TEST_P(StampedeCameraReview, TheHeroAndTheAnimalsShowAlongTheCourse) {
     if (watch.closest > kReach) continue;
     close++;
     EXPECT_GE(watch.firstDrawn, 0) << "an animal came within " << watch.closest << " unseen";
-    // The rig looks back from 1500 ahead of him along its spline, so an animal on a side lane ahead of
-    // him enters the view only about as he draws level with it (later in the bends): shown, not judged.
+    // How long before it comes closest each animal is on the screen is judged by StampedeSight.
     std::printf("animal within %.0f at %.1f s, first drawn at %.1f s\n", watch.closest,
                 watch.closestFrame / 60.0, watch.firstDrawn / 60.0);
   }

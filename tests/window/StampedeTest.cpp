@@ -187,13 +187,15 @@ TEST_P(StampedeThroughStageLoop, OutcomeAndBookkeeping) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StampedeThroughStageLoop,
-    ::testing::Values(StageCase{"TownWon", 3, StampedePlan::Strategy::Win, "won", 0, true, 25},
-                      StageCase{"SwampWon", 9, StampedePlan::Strategy::Win, "won", 0, true, 25},
-                      // A life and the attempt's points gone.
-                      StageCase{"TownTrampled", 3, StampedePlan::Strategy::Trampled, "lost", 1, false, 25},
-                      // Nothing lost, nothing won: the stage can be played again.
-                      StageCase{"TownUnwonBehindTheStart", 3, StampedePlan::Strategy::StayBehind, "unwon", 0,
-                                false, 30}),
+    ::testing::Values(
+        StageCase{"TownWon", 3, StampedePlan::Strategy::Win, "won", 0, true, 25},
+        StageCase{"SwampWon", 9, StampedePlan::Strategy::Win, "won", 0, true, 25},
+        // A life and the attempt's points gone.
+        StageCase{"TownTrampled", 3, StampedePlan::Strategy::Trampled, "lost", 1, false, 25},
+        // Nothing lost, nothing won: the stage can be played again.
+        StageCase{"TownUnwonBehindTheStart", 3, StampedePlan::Strategy::StayBehind, "unwon", 0, false, 30},
+        StageCase{"SwampTrampled", 9, StampedePlan::Strategy::Trampled, "lost", 1, false, 25},
+        StageCase{"SwampUnwonBehindTheStart", 9, StampedePlan::Strategy::StayBehind, "unwon", 0, false, 30}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The hero's moves, set up on the town course
@@ -229,6 +231,7 @@ class StampedeMoves : public StampedeRun {
     ObjNode* hero = gPlayerObj;
     MorphToSkeletonAnim(hero->Skeleton, VARKO_ANIM_RUN, 100);
     hero->Coord = {x, GetTerrainY(x, z) - gPlayerBottomOff, z};
+    hero->OldCoord = hero->Coord;  // placed, not a step: the rig must not ride off after him
     hero->Rot.y = YAngleToPoint(0, x, z, toX, toZ);
     hero->Speed = speed;
     hero->Delta = {-std::sin(hero->Rot.y) * speed, 0, -std::cos(hero->Rot.y) * speed};

@@ -19,9 +19,9 @@ constexpr int STAMPEDE_CAMERA_LOOK_BACK = 600;
 // Spline item 22's add routine: the rig at the item's place (genre none, slot 3100, riding spline
 // `splineNum` from the item's placement); the camera starts there looking at the hero. True.
 bool AddStampedeCamera(SInt32 splineNum, SplineItemType* item);
-// The rig's move function: forward along its spline while the hero is nearer than the lead, back while
-// he is farther (at the difference in points per second), stopping at the spline's ends; then the
-// camera from the rig to the point 600 behind it.
+// The rig's move function: along its spline at the hero's own speed along it (this frame's step), plus
+// forward while he is nearer than the lead and back while he is farther (at the difference in points
+// per second), stopping at the spline's ends; then the camera from the rig to the point 600 behind it.
 void MoveStampedeCamera(ObjNode* rig);
 
 // The target practice's camera is driven by its mode: nothing to set up.

@@ -24,6 +24,10 @@ constexpr float kBehindS = -700;
 constexpr float kFenceOff = 900;
 constexpr float kRexSpeed = 450;
 constexpr float kCausewayHeight = 70;
+// The side lanes: near enough to his for the camera, 1500 ahead of him and looking back, to show a rex
+// he is overtaking for 1.5 s and more before he draws level with it (at 4:3 it sees about 0.63 units
+// to the side for each unit away, and he gains 400 units a second on a rex); from well past the start.
+constexpr float kLanesFromS = 1000;
 
 float CentreX(float z) {
   return kStartX - 700 * std::sin(6.2831853f * (z - 4500) / 13000) * Smoothstep(3000, 6500, z);
@@ -115,7 +119,7 @@ PlayfieldData BuildSwampStampede() {
   for (const auto& p : peppers) map.AddItem(course.Item(kItemPepper, p[0], p[1]));
   for (int k = 0; k < 10; k++) {
     const float s = 1600 + 1250 * float(k);
-    map.AddItem(course.Item(kItemBreakable, s, (k % 2 ? -560.0f : 560.0f), 1));
+    map.AddItem(course.Item(kItemBreakable, s, (k % 2 ? -490.0f : 490.0f), 1));
     map.AddItem(course.Item(kItemRock, s + 550, (k % 2 ? 1 : -1) * (770 + 40 * Unit(k, 1)), k % 4, k % 8));
   }
 
@@ -144,17 +148,19 @@ PlayfieldData BuildSwampStampede() {
   // The pack: lanes beside the hero's, then rexes cutting across it. He reaches the finish at about
   // 19.6 s; each rex at least 2 s later.
   const auto lane = [&](float off, float arrival) {
-    extras.splines.push_back(AnimalSpline(course, {{-1200, off}, {kFinishS + 1500, off}}, kSplineItemKangaRex,
-                                          kRexSpeed, {kFinishS, off}, arrival));
+    extras.splines.push_back(AnimalSpline(course, {{kLanesFromS, off}, {kFinishS + 1500, off}},
+                                          kSplineItemKangaRex, kRexSpeed, {kFinishS, off}, arrival));
   };
-  lane(-560, 22.0f);
-  lane(560, 22.6f);
-  lane(720, 23.8f);
-  extras.splines.push_back(AnimalSpline(course, {{1900, 2600}, {7700, -600}, {kFinishS + 1500, -600}},
+  lane(-460, 22.0f);
+  lane(450, 22.6f);
+  lane(520, 23.8f);
+  // From the east across the lane ahead of him, then up the west lane.
+  extras.splines.push_back(AnimalSpline(course, {{1900, 2600}, {7700, -480}, {kFinishS + 1500, -480}},
                                         kSplineItemKangaRex, kRexSpeed, {0, 0}, 7.7f));
-  extras.splines.push_back(AnimalSpline(course,
-                                        {{-1000, -2700}, {7400, -2600}, {11800, 620}, {kFinishS + 1500, 620}},
-                                        kSplineItemKangaRex, kRexSpeed, {0, 0}, 16.2f));
+  // Up the west lane, where he overtakes it; then in across the lane behind him and up the east.
+  extras.splines.push_back(
+      AnimalSpline(course, {{kLanesFromS, -400}, {10700, -400}, {12700, 600}, {kFinishS + 1500, 600}},
+                   kSplineItemKangaRex, kRexSpeed, {11200, 0}, 17.6f));
 
   PlayfieldData playfield = map.Build();
   StampedeRules rules;

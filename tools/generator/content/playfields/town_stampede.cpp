@@ -23,6 +23,10 @@ constexpr float kEndS = kFinishS + 3000;  // the far end of the fenced course
 constexpr float kBehindS = -700;          // the wall behind the start
 constexpr float kFenceOff = 900;          // the fences either side of the centre line
 constexpr float kCowSpeed = 490;
+// The side lanes: near enough to his for the camera, 1500 ahead of him and looking back, to show a cow
+// he is overtaking for 1.5 s and more before he draws level with it (at 4:3 it sees about 0.63 units
+// to the side for each unit away, and he gains 360 units a second on a cow); from well past the start.
+constexpr float kLanesFromS = 1000;
 
 float CentreX(float z) {
   return kStartX + 750 * std::sin(6.2831853f * (z - 4000) / 12000) * Smoothstep(3000, 6500, z);
@@ -98,7 +102,7 @@ PlayfieldData BuildTownStampede() {
   for (const auto& p : peppers) map.AddItem(course.Item(kItemPepper, p[0], p[1]));
   for (int k = 0; k < 10; k++) {
     const float s = 1500 + 1250 * float(k);
-    map.AddItem(course.Item(kItemBreakable, s, (k % 2 ? 560.0f : -560.0f), 1 + k % 2));
+    map.AddItem(course.Item(kItemBreakable, s, (k % 2 ? 490.0f : -490.0f), 1 + k % 2));
     map.AddItem(course.Item(kItemRock, s + 600, (k % 2 ? -1 : 1) * (760 + 40 * Unit(k, 1)), k % 4, k % 8));
   }
   const float tumbleweeds[][2] = {{4400, 380}, {10600, -400}, {13200, 420}};
@@ -130,20 +134,20 @@ PlayfieldData BuildTownStampede() {
   // The herd. Lanes either side of the hero's, then cows cutting across it: all keep clear of the
   // hero on a clean run and reach the finish at least 2 s after him (he gets there at about 19.6 s).
   const auto lane = [&](float off, float arrival) {
-    extras.splines.push_back(AnimalSpline(course, {{-1200, off}, {kFinishS + 1500, off}}, kSplineItemKangaCow,
-                                          kCowSpeed, {kFinishS, off}, arrival));
+    extras.splines.push_back(AnimalSpline(course, {{kLanesFromS, off}, {kFinishS + 1500, off}},
+                                          kSplineItemKangaCow, kCowSpeed, {kFinishS, off}, arrival));
   };
-  lane(560, 22.2f);
-  lane(700, 22.9f);
-  lane(-560, 23.1f);
-  lane(-730, 24.4f);
+  lane(450, 22.2f);
+  lane(520, 22.9f);
+  lane(-460, 23.1f);
+  lane(-520, 24.4f);
   // From the west prairie across the lane 1.5 s ahead of the hero, then up the east lane.
-  extras.splines.push_back(AnimalSpline(course, {{1800, -2600}, {7600, 600}, {kFinishS + 1500, 600}},
+  extras.splines.push_back(AnimalSpline(course, {{1800, -2600}, {7600, 480}, {kFinishS + 1500, 480}},
                                         kSplineItemKangaCow, kCowSpeed, {0, 0}, 7.6f));
-  // Along the east prairie, then in across the lane 1.3 s behind him and up the west lane.
-  extras.splines.push_back(AnimalSpline(course,
-                                        {{-1000, 2700}, {7000, 2600}, {11600, -620}, {kFinishS + 1500, -620}},
-                                        kSplineItemKangaCow, kCowSpeed, {0, 0}, 15.9f));
+  // Up the east lane, where he overtakes it; then in across the lane 1.3 s behind him and up the west.
+  extras.splines.push_back(
+      AnimalSpline(course, {{kLanesFromS, 400}, {10500, 400}, {12500, -600}, {kFinishS + 1500, -600}},
+                   kSplineItemKangaCow, kCowSpeed, {11000, 0}, 17.3f));
 
   PlayfieldData playfield = map.Build();
   StampedeRules rules;
