@@ -30,6 +30,8 @@ const char kHelp[] =
     "                    lose (alone) lose a life in each mode until the game is lost;\n"
     "                    then the first pair not won; the program quits after the game\n"
     "  --unpaced         no frame limiter: frames run as fast as they are drawn\n"
+    "  --nodraw          with --autoplay or --replay: play every frame exactly as a drawn run does\n"
+    "                    but draw nothing, unpaced (the stage lines are the drawn run's)\n"
     "  --soak N          with --autoplay and --warp S: play N stages in turn from S (1..100000), each\n"
     "                    on the run seed plus its number, and check after each that the game's live\n"
     "                    memory blocks are back to their count before the first; status 1 if not\n"
@@ -99,7 +101,7 @@ CommandLineVerdict ParseCommandLine(int argc, const char* const* argv, RunOption
 
     static const char* const kWithValue[] = {"--warp",   "--seed",     "--window", "--record",
                                              "--replay", "--timedemo", "--soak",   "--plan"};
-    static const char* const kFlags[] = {"--autoplay", "--unpaced"};
+    static const char* const kFlags[] = {"--autoplay", "--unpaced", "--nodraw"};
     bool takesValue = false, known = false;
     for (const char* name : kWithValue) known |= takesValue |= option == name;
     for (const char* name : kFlags) known |= option == name;
@@ -144,6 +146,9 @@ CommandLineVerdict ParseCommandLine(int argc, const char* const* argv, RunOption
       play->autoplay = true;
     } else if (option == "--unpaced") {
       run->unpaced = true;
+    } else if (option == "--nodraw") {
+      run->noDraw = true;
+      run->unpaced = true;
     }
   }
 
@@ -156,6 +161,10 @@ CommandLineVerdict ParseCommandLine(int argc, const char* const* argv, RunOption
   if (run->soakPlays > 0) {
     if (!play->autoplay || run->warpStage < 0) return fail("--soak needs --autoplay and --warp");
     if (!play->recordPath.empty()) return fail("--soak cannot be combined with --record");
+  }
+  if (run->noDraw) {
+    if (play->timedemo) return fail("--nodraw cannot be combined with --timedemo (it times the drawing)");
+    if (!play->autoplay && !replaying) return fail("--nodraw needs --autoplay or --replay");
   }
   if (seen.find("|--replay|") != std::string::npos && play->timedemo)
     return fail("--replay and --timedemo cannot be combined");
