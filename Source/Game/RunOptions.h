@@ -12,6 +12,8 @@ struct RunOptions {
   bool fixedStep = false;   // every frame lasts 1/60 s and the tick clock advances one tick per
                             // frame of input (scripted, replayed and timed runs)
   bool unpaced = false;     // no frame limiter: frames run as fast as the machine draws them
+  bool noDraw = false;      // frames run their draw routines but send no primitive to GL and present
+                            // nothing: the same game, unpaced and unseen (tools that want outcomes)
   int32_t windowWidth = 0;  // > 0: windowed at this size in points, whatever the preferences say
   int32_t windowHeight = 0;
   int32_t soakPlays = 0;  // > 0 (with a warp): this many stage plays in turn from warpStage, each

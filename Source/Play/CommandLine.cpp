@@ -32,6 +32,8 @@ const char kHelp[] =
     "  --frames N        with --autoplay, --replay or --timedemo: end the run (status 0) after\n"
     "                    N frames of input (1..100000000), e.g. a short recording for a timedemo\n"
     "  --unpaced         no frame limiter: frames run as fast as they are drawn\n"
+    "  --nodraw          with --autoplay or --replay: play every frame exactly as a drawn run does\n"
+    "                    but draw nothing, unpaced (the stage lines are the drawn run's)\n"
     "  --soak N          with --autoplay and --warp S: play N stages in turn from S (1..100000), each\n"
     "                    on the run seed plus its number, and check after each that the game's live\n"
     "                    memory blocks are back to their count before the first; status 1 if not\n"
@@ -101,7 +103,7 @@ CommandLineVerdict ParseCommandLine(int argc, const char* const* argv, RunOption
 
     static const char* const kWithValue[] = {"--warp",     "--seed", "--window", "--record", "--replay",
                                              "--timedemo", "--soak", "--plan",   "--frames"};
-    static const char* const kFlags[] = {"--autoplay", "--unpaced"};
+    static const char* const kFlags[] = {"--autoplay", "--unpaced", "--nodraw"};
     bool takesValue = false, known = false;
     for (const char* name : kWithValue) known |= takesValue |= option == name;
     for (const char* name : kFlags) known |= option == name;
@@ -151,6 +153,9 @@ CommandLineVerdict ParseCommandLine(int argc, const char* const* argv, RunOption
       play->autoplay = true;
     } else if (option == "--unpaced") {
       run->unpaced = true;
+    } else if (option == "--nodraw") {
+      run->noDraw = true;
+      run->unpaced = true;
     }
   }
 
@@ -167,6 +172,10 @@ CommandLineVerdict ParseCommandLine(int argc, const char* const* argv, RunOption
   if (play->frameLimit > 0) {
     if (!play->autoplay && !replaying) return fail("--frames needs --autoplay, --replay or --timedemo");
     if (run->soakPlays > 0) return fail("--frames cannot be combined with --soak");
+  }
+  if (run->noDraw) {
+    if (play->timedemo) return fail("--nodraw cannot be combined with --timedemo (it times the drawing)");
+    if (!play->autoplay && !replaying) return fail("--nodraw needs --autoplay or --replay");
   }
   if (seen.find("|--replay|") != std::string::npos && play->timedemo)
     return fail("--replay and --timedemo cannot be combined");

@@ -151,6 +151,7 @@ int StartRunFromCommandLine(int argc, char** argv) {
   }
   if (gPlay.timedemo) gRunOptions.unpaced = true;
   if (gRunOptions.unpaced) OGL_SetFrameLimiter(false);
+  OGL_SetDrawCalls(!gRunOptions.noDraw);
 
   if (gPlay.replay) SetInputSource(gPlay.replay.get());
   if (gPlay.scripted) SetInputSource(gPlay.scripted.get());
@@ -169,6 +170,7 @@ void FinishRun() {
   SetInputSource(nullptr);
   SetInputObserver(nullptr);
   if (gRunOptions.fixedStep) SetFixedFrameDuration(0);
+  OGL_SetDrawCalls(true);
 
   if (gPlay.recorder) {
     std::string error;

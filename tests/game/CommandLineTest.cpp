@@ -58,6 +58,14 @@ TEST(CommandLine, GoodOptionsFillTheRunAndPlayOptions) {
   EXPECT_EQ(soak.run.soakPlays, 100);
   EXPECT_EQ(none.run.soakPlays, 0);
 
+  // Drawing nothing is never paced: frames run as fast as the logic does.
+  Parsed headless = Parse({"--autoplay", "--warp", "5", "--nodraw"});
+  ASSERT_EQ(headless.verdict, CommandLineVerdict::Run) << headless.error;
+  EXPECT_TRUE(headless.run.noDraw);
+  EXPECT_TRUE(headless.run.unpaced);
+  EXPECT_FALSE(none.run.noDraw);
+  EXPECT_EQ(Parse({"--replay", "a.rec", "--nodraw"}).verdict, CommandLineVerdict::Run);
+
   EXPECT_EQ(Parse({"--warp", "0", "--help"}).verdict, CommandLineVerdict::Help);
   EXPECT_EQ(Parse({"--bogus", "--help"}).verdict, CommandLineVerdict::Error);
 }
@@ -102,6 +110,9 @@ TEST(CommandLine, BadOptionsGiveOneLineNamingTheFault) {
       {{"--warp", "3", "--frames", "60"}, "--frames needs --autoplay, --replay or --timedemo"},
       {{"--autoplay", "--warp", "0", "--soak", "5", "--frames", "60"},
        "--frames cannot be combined with --soak"},
+      {{"--nodraw"}, "--nodraw needs --autoplay or --replay"},
+      {{"--warp", "5", "--nodraw"}, "--nodraw needs --autoplay or --replay"},
+      {{"--timedemo", "a", "--nodraw"}, "--nodraw cannot be combined with --timedemo"},
       {{"--autoplay", "--plan", "lose", "--warp", "3"}, "--plan cannot be combined with --warp"},
   };
   for (const Case& c : cases) {
@@ -116,9 +127,10 @@ TEST(CommandLine, BadOptionsGiveOneLineNamingTheFault) {
 
 TEST(CommandLine, HelpListsEveryOptionAndTheControls) {
   const std::string help = CommandLineHelp();
-  for (const char* word : {"--warp N", "--seed N", "--window WxH", "--autoplay", "--record FILE",
-                           "--replay FILE", "--timedemo FILE", "--plan WORDS", "--unpaced", "--soak N",
-                           "--frames N", "--help", "runs out of frames", "Controls:", "Alt+Return", "Escape"})
+  for (const char* word :
+       {"--warp N", "--seed N", "--window WxH", "--autoplay", "--record FILE", "--replay FILE",
+        "--timedemo FILE", "--plan WORDS", "--unpaced", "--nodraw", "--soak N", "--frames N", "--help",
+        "runs out of frames", "Controls:", "Alt+Return", "Escape"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 

@@ -2,12 +2,16 @@
 //
 // The gallery throws its targets at random, so whether the scripted player can shoot enough peppers
 // depends on the run seed. This tool plays the real stage with the game itself, once per candidate
-// seed (`VarkoDustmere --autoplay --warp <stage> --seed <seed> --unpaced --window <size>`, dummy audio;
-// without a DISPLAY the game draws off screen), reads the stage line each run prints and reports the
-// seeds that won and the share won.
+// seed (`VarkoDustmere --autoplay --warp <stage> --seed <seed> --nodraw --window <size>`, dummy audio),
+// reads the stage line each run prints and reports the seeds that won, the share won and how long
+// the search took.
 //
 //   SeedSearch [--game PATH] [--stages 5,11] [--first N] [--count N] [--seeds a,b,...] [--jobs N]
-//              [--window WxH]
+//              [--window WxH] [--drawn]
+//
+// --nodraw plays every frame as a drawn run does (the draw routines run, only their primitives, the
+// present and the pacing are left out), so its stage lines are the drawn game's; --drawn plays the
+// seeds drawn instead (unpaced; without a DISPLAY the game draws off screen), to check that.
 //
 // Each run gets a private, empty preferences folder (HOME and XDG_CONFIG_HOME), removed after it, so
 // the search never reads or writes the user's real preferences and parallel runs never share a file;
@@ -17,6 +21,7 @@
 // found at one size is only known to win at that size (the tests and autoplay use 160x120).
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +39,7 @@ struct Options {
   std::vector<uint32_t> seeds;
   int jobs = 1;
   std::string window = "160x120";
+  bool drawn = false;
 };
 
 struct Outcome {
@@ -41,12 +47,13 @@ struct Outcome {
   int stage;
   std::string result;  // won, lost, unwon, or "none" when no stage line came
   long frames;
+  std::string line;  // the whole stage line, without its newline
 };
 
 int Usage(const char* message) {
   std::fprintf(stderr,
                "SeedSearch: %s\nusage: SeedSearch [--game PATH] [--stages 5,11] [--first N] [--count N] "
-               "[--seeds a,b,...] [--jobs N] [--window WxH]\n",
+               "[--seeds a,b,...] [--jobs N] [--window WxH] [--drawn]\n",
                message);
   return 2;
 }
@@ -82,13 +89,14 @@ class ScratchFolder {
 
 // One run of the game in its own preferences folder; its stage line parsed.
 Outcome PlayStage(const Options& options, int stage, uint32_t seed) {
-  Outcome outcome = {seed, stage, "none", 0};
+  Outcome outcome = {seed, stage, "none", 0, ""};
   const ScratchFolder scratch;
   if (scratch.path().empty()) return outcome;
   const std::string command = "HOME='" + scratch.path() + "' XDG_CONFIG_HOME='" + scratch.path() +
                               "/config' VARKO_HEADLESS_ALERTS=1 SDL_AUDIODRIVER=dummy '" + options.game +
-                              "' --autoplay --unpaced --warp " + std::to_string(stage) + " --seed " +
-                              std::to_string(seed) + " --window " + options.window + " 2>/dev/null";
+                              "' --autoplay " + (options.drawn ? "--unpaced" : "--nodraw") + " --warp " +
+                              std::to_string(stage) + " --seed " + std::to_string(seed) + " --window " +
+                              options.window + " 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return outcome;
   std::array<char, 512> line;
@@ -96,6 +104,7 @@ Outcome PlayStage(const Options& options, int stage, uint32_t seed) {
   while (std::fgets(line.data(), int(line.size()), pipe)) {
     const std::string text(line.data());
     if (text.rfind(prefix, 0) != 0) continue;
+    outcome.line = text.substr(0, text.find_last_not_of("\r\n") + 1);
     std::istringstream words(text);
     std::string word, mode;
     int number = 0;
@@ -114,6 +123,10 @@ int main(int argc, char** argv) {
   uint32_t first = 1, count = 200;
   for (int i = 1; i < argc; i++) {
     const std::string option = argv[i];
+    if (option == "--drawn") {
+      options.drawn = true;
+      continue;
+    }
     if (i + 1 >= argc) return Usage(("missing value after " + option).c_str());
     const std::string value = argv[++i];
     try {
@@ -154,20 +167,23 @@ int main(int argc, char** argv) {
   for (int stage : options.stages)
     for (uint32_t seed : options.seeds) runs.push_back({stage, seed});
   std::vector<Outcome> outcomes(runs.size());
+  const auto start = std::chrono::steady_clock::now();
   std::atomic<size_t> next{0};
   std::mutex printLock;
   auto worker = [&] {
     for (size_t i; (i = next++) < runs.size();) {
       outcomes[i] = PlayStage(options, runs[i].first, runs[i].second);
       std::lock_guard<std::mutex> lock(printLock);
-      std::printf("seed %u stage %d %s frames %ld\n", outcomes[i].seed, outcomes[i].stage,
-                  outcomes[i].result.c_str(), outcomes[i].frames);
+      const Outcome& o = outcomes[i];
+      std::printf("seed %u stage %d %s frames %ld: %s\n", o.seed, o.stage, o.result.c_str(), o.frames,
+                  o.line.empty() ? "no stage line" : o.line.c_str());
       std::fflush(stdout);
     }
   };
   std::vector<std::thread> workers;
   for (int j = 0; j < options.jobs; j++) workers.emplace_back(worker);
   for (std::thread& t : workers) t.join();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   for (int stage : options.stages) {
     int won = 0, played = 0;
@@ -184,5 +200,7 @@ int main(int argc, char** argv) {
                 played ? 100.0 * won / played : 0.0);
     std::printf("stage %d winning seeds: %s\n", stage, winners.c_str());
   }
+  std::printf("%zu runs (%s) in %.0f s with %d jobs\n", runs.size(), options.drawn ? "drawn" : "not drawn",
+              seconds, options.jobs);
   return 0;
 }

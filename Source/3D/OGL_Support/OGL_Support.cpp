@@ -37,6 +37,8 @@ int gAnaglyphPass = 0;
 float gAnaglyphFocalLength = 200.0f;
 float gAnaglyphEyeSeparation = 25.0f;
 
+bool gDrawCallsOff = false;
+
 PFNGLACTIVETEXTUREARBPROC procptr_glActiveTextureARB = nullptr;
 PFNGLCLIENTACTIVETEXTUREARBPROC procptr_glClientActiveTextureARB = nullptr;
 
@@ -196,6 +198,10 @@ void OGL_SetFrameLimiter(bool enabled) {
   gLimiter.enabled = enabled;
   gLimiter.nextDue = 0;
 }
+
+void OGL_SetDrawCalls(bool on) { gDrawCallsOff = !on; }
+
+bool OGL_AreDrawCallsOn() { return !gDrawCallsOff; }
 
 // ---- View ----
 
@@ -424,8 +430,8 @@ void OGL_DrawScene(void (*drawRoutine)()) {
     FrameCapture_BeginFrame(clearColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
   if (clearColor) {
     if (anaglyph) glColorMask(GL_TRUE, anaglyphGreen, GL_TRUE, GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  } else {
+    if (!gDrawCallsOff) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else if (!gDrawCallsOff) {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
   OGL_CHECK_ERROR();
@@ -438,7 +444,7 @@ void OGL_DrawScene(void (*drawRoutine)()) {
         glColorMask(GL_TRUE, GL_FALSE, GL_FALSE, GL_TRUE);
       else
         glColorMask(GL_FALSE, anaglyphGreen, GL_TRUE, GL_TRUE);
-      glClear(GL_DEPTH_BUFFER_BIT);
+      if (!gDrawCallsOff) glClear(GL_DEPTH_BUFFER_BIT);
 
       OGLVector3D look = {savedTo.x - savedFrom.x, savedTo.y - savedFrom.y, savedTo.z - savedFrom.z};
       OGLVector3D_Normalize(&look, &look);
@@ -464,14 +470,14 @@ void OGL_DrawScene(void (*drawRoutine)()) {
   if (gDebugMode > 0) OGL_DrawDebugOverlay();
 
   if (gFrameCaptureOn) FrameCapture_EndFrame();
-  SDL_GL_SwapWindow(gWindow);
+  if (!gDrawCallsOff) SDL_GL_SwapWindow(gWindow);
 
   if (anaglyph) {
     view->cameraFrom = savedFrom;
     view->cameraTo = savedTo;
     view->cameraUp = savedUp;
   }
-  LimitFrameRate();
+  if (!gDrawCallsOff) LimitFrameRate();
 }
 
 int OGL_CheckError(const char* file, int line) {
