@@ -79,7 +79,8 @@ OSErr SndDisposeChannel(SndChannel* chan, Boolean quietNow);
 OSErr SndDoImmediate(SndChannel* chan, const SndCommand* cmd);
 OSErr SndChannelStatus(SndChannel* chan, SInt16 length, SCStatus* status);
 
-// Plays an AIFF (.aif, .aiff, .aifc) or MP3 (.mp3) file opened as fRefNum, decoded whole first.
+// Plays an AIFF (.aif, .aiff, .aifc) or MP3 (.mp3) file opened as fRefNum: an AIFF decoded whole
+// first, an MP3 decoded while it plays (the file is read at once, its frames decoded as the mix needs them).
 // bufferSize and buffer are ignored; resNum and selection must be 0/null. With async the call returns
 // at once, otherwise when the sound has finished. The completion routine runs on the audio thread.
 OSErr SndStartFilePlay(SndChannel* chan, SInt16 fRefNum, SInt16 resNum, SInt32 bufferSize, void* buffer,
