@@ -178,10 +178,28 @@ class StageTimer : public InputSource {
   }
 };
 
+bool StartWarpServices(int width, int height) {
+  if (!EnsureBenchGLContext()) return false;
+  SDL_SetWindowSize(gWindow, width, height);
+  SDL_PumpEvents();
+  gWindowWidth = width;
+  gWindowHeight = height;
+  static bool started = false;
+  if (!started) {
+    StartBenchManagers();
+    const char* args[] = {"VarkoDustmere", "--autoplay", "--unpaced"};
+    if (StartRunFromCommandLine(3, const_cast<char**>(args)) != -1) return false;
+    started = true;
+  }
+  OGL_SetFrameLimiter(false);
+  gRunSeed = kAutoplaySeed;
+  return true;
+}
+
 void BM_StageFrames(benchmark::State& state) {
   const int stage = int(state.range(0));
   const int width = int(state.range(1)), height = width * 3 / 4;
-  if (!StartWarpBenchServices(width, height)) return state.SkipWithError("no display or data");
+  if (!StartWarpServices(width, height)) return state.SkipWithError("no display or data");
   InputSource* previous = GetInputSource();
   StageTimer timer;
   char name[48];
