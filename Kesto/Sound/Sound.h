@@ -2,7 +2,8 @@
 //
 // Every channel owns one mixer source. A command takes effect at once (there is no queue). Sound data
 // is either played in place from the caller's memory (bufferCmd, soundCmd: the caller keeps it alive
-// while it plays) or decoded once into the source's own buffer (compressed sounds, file playback).
+// while it plays), decoded once into the source's own buffer (compressed sounds, AIFF file playback),
+// or, for MP3 file playback, decoded while it plays.
 // Once quietCmd, SndStopFilePlay or SndDisposeChannel has returned, the audio thread no longer reads
 // the channel's sound, so its memory may be freed at once.
 // All calls are made from the main thread; a file-play completion routine runs on the audio thread.
