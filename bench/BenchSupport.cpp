@@ -19,6 +19,7 @@
 #include "Game/GameFlow.h"
 #include "Objects/ObjectDraw.h"
 #include "Objects/Objects.h"
+#include "Play/Play.h"
 #include "Resources/Resources.h"
 #include "Skeleton/Skeleton.h"
 #include "System/FrameTiming.h"
@@ -130,6 +131,24 @@ bool StartStageServices() {
   SetFixedFrameDuration(1.0f / 60);
   UpdateFrameTiming();
   servicesUp = true;
+  return true;
+}
+
+bool StartWarpBenchServices(int width, int height) {
+  if (!EnsureBenchGLContext()) return false;
+  SDL_SetWindowSize(gWindow, width, height);
+  SDL_PumpEvents();
+  gWindowWidth = width;
+  gWindowHeight = height;
+  static bool started = false;
+  if (!started) {
+    StartBenchManagers();
+    const char* args[] = {"VarkoDustmere", "--autoplay", "--unpaced"};
+    if (StartRunFromCommandLine(3, const_cast<char**>(args)) != -1) return false;
+    started = true;
+  }
+  OGL_SetFrameLimiter(false);
+  gRunSeed = kAutoplaySeed;
   return true;
 }
 

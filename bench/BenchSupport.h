@@ -43,6 +43,11 @@ extern const StageChoice kStages[6];
 // once per process; false without a display.
 bool StartStageServices();
 
+// What `--autoplay --warp` sets up before a stage, once per process (the managers, the run options, the
+// scripted players' seed), in a window of the given size, without a frame limiter; false without a
+// display or data. Warp with RunWarpStage afterwards.
+bool StartWarpBenchServices(int width, int height);
+
 // A stage loaded as a Shootout-range mode sets it up (view, art, effects, water, splines, fences, the
 // terrain's draw object, gPlayerCoord at the start); all of it disposed when it goes.
 class LoadedStage {

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <istream>
-#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <vector>
@@ -21,7 +20,15 @@ namespace Kesto::Sound {
 namespace {
 
 std::vector<uint8_t> ReadRest(std::istream& stream) {
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes;
+  constexpr size_t kPiece = 64 * 1024;
+  while (stream) {
+    const size_t used = bytes.size();
+    bytes.resize(used + kPiece);
+    stream.read(reinterpret_cast<char*>(bytes.data() + used), std::streamsize(kPiece));
+    bytes.resize(used + size_t(stream.gcount()));
+  }
+  return bytes;
 }
 
 // A big-endian cursor over the file's bytes with the semantics of a seekable stream: skipping may go
@@ -236,6 +243,23 @@ struct Mpg123Handle {
   }
 };
 
+// A decoder for 16-bit output at every rate, mono or stereo, that keeps quiet about damaged data.
+mpg123_handle* NewMp3Decoder() {
+  static const int initResult = mpg123_init();
+  if (initResult != MPG123_OK) throw std::runtime_error("MP3: decoder unavailable");
+  int error = MPG123_OK;
+  mpg123_handle* h = mpg123_new(nullptr, &error);
+  if (!h) throw std::runtime_error("MP3: decoder unavailable");
+  mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+  mpg123_format_none(h);
+  const long* rates = nullptr;
+  size_t rateCount = 0;
+  mpg123_rates(&rates, &rateCount);
+  for (size_t i = 0; i < rateCount; i++)
+    mpg123_format(h, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+  return h;
+}
+
 // Collects decoded samples straight into the final sound handle when the stream announces its length
 // (an encoder's info tag), so a song is copied once; otherwise, or when the announcement proves
 // short, into a growing buffer that is copied into a handle at the end.
@@ -291,21 +315,9 @@ class SampleSink {
 }  // namespace
 
 Handle LoadMP3(std::istream& stream) {
-  static const int initResult = mpg123_init();
-  if (initResult != MPG123_OK) throw std::runtime_error("MP3: decoder unavailable");
-
   const std::vector<uint8_t> file = ReadRest(stream);
   Mpg123Handle decoder;
-  int error = MPG123_OK;
-  decoder.h = mpg123_new(nullptr, &error);
-  if (!decoder.h) throw std::runtime_error("MP3: decoder unavailable");
-  mpg123_param(decoder.h, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-  mpg123_format_none(decoder.h);
-  const long* rates = nullptr;
-  size_t rateCount = 0;
-  mpg123_rates(&rates, &rateCount);
-  for (size_t i = 0; i < rateCount; i++)
-    mpg123_format(decoder.h, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+  decoder.h = NewMp3Decoder();
   if (mpg123_open_feed(decoder.h) != MPG123_OK) throw std::runtime_error("MP3: decoder unavailable");
 
   // The decoder never reports garbage as an error; it keeps asking for more. A file in which it never
@@ -355,6 +367,106 @@ Handle LoadMP3(std::istream& stream) {
   info.baseNote = 60;
   info.compressedLength = info.decompressedLength = UInt64(info.nFrames) * UInt64(channels) * 2;
   return samples.Finish(info);
+}
+
+//-----------------------------------------------------------------------------------------------------
+// MP3 decoded while it plays
+
+// The decoder reads the file from memory through these, with the semantics of read and lseek.
+struct Mp3Reader {
+  static mpg123_ssize_t Read(void* handle, void* buffer, size_t count) {
+    auto& file = *static_cast<Mp3Decoder::MemoryFile*>(handle);
+    const size_t n =
+        file.position < file.bytes.size() ? std::min(count, file.bytes.size() - file.position) : 0;
+    if (n) std::memcpy(buffer, file.bytes.data() + file.position, n);
+    file.position += n;
+    return mpg123_ssize_t(n);
+  }
+
+  static off_t Seek(void* handle, off_t offset, int whence) {
+    auto& file = *static_cast<Mp3Decoder::MemoryFile*>(handle);
+    off_t base;
+    switch (whence) {
+      case SEEK_SET: base = 0; break;
+      case SEEK_CUR: base = off_t(file.position); break;
+      case SEEK_END: base = off_t(file.bytes.size()); break;
+      default: return -1;
+    }
+    if (offset < -base) return -1;
+    file.position = size_t(base + offset);
+    return base + offset;
+  }
+};
+
+Mp3Decoder::~Mp3Decoder() {
+  if (decoder_) mpg123_delete(decoder_);
+}
+
+uint32_t Mp3Decoder::Read(int16_t* dst, uint32_t frames) {
+  uint32_t done = 0;
+  while (done < frames) {
+    if (pendingFrames_ > 0) {
+      const size_t n = std::min<size_t>(pendingFrames_, frames - done);
+      std::memcpy(dst + size_t(done) * size_t(channels_), pending_, n * size_t(channels_) * 2);
+      pending_ += n * size_t(channels_);
+      pendingFrames_ -= n;
+      done += uint32_t(n);
+      continue;
+    }
+    if (ended_) break;
+    off_t frameNumber;
+    unsigned char* audio = nullptr;
+    size_t audioBytes = 0;
+    const int result = mpg123_decode_frame(decoder_, &frameNumber, &audio, &audioBytes);
+    if (result == MPG123_OK) {
+      pending_ = reinterpret_cast<const int16_t*>(audio);
+      pendingFrames_ = audioBytes / 2 / size_t(channels_);
+    } else if (result == MPG123_NEW_FORMAT) {
+      long rate;
+      int channels, encoding;
+      // A stream that changes its layout midway cannot go on in the layout it started with.
+      if (mpg123_getformat(decoder_, &rate, &channels, &encoding) != MPG123_OK || channels != channels_)
+        ended_ = true;
+    } else {
+      ended_ = true;  // the end, or data the decoder cannot go on from
+    }
+  }
+  return done;
+}
+
+void Mp3Decoder::Seek(uint32_t frame) {
+  pending_ = nullptr;
+  pendingFrames_ = 0;
+  ended_ = mpg123_seek(decoder_, off_t(frame), SEEK_SET) < 0;
+}
+
+std::unique_ptr<Mp3Decoder> OpenMP3Stream(std::istream& stream) {
+  std::unique_ptr<Mp3Decoder> mp3(new Mp3Decoder);
+  mp3->file_.bytes = ReadRest(stream);
+  mp3->decoder_ = NewMp3Decoder();
+  if (mpg123_replace_reader_handle(mp3->decoder_, Mp3Reader::Read, Mp3Reader::Seek, nullptr) != MPG123_OK ||
+      mpg123_open_handle(mp3->decoder_, &mp3->file_) != MPG123_OK)
+    throw std::runtime_error("MP3: decoder unavailable");
+
+  // The first frame's format; a file in which the decoder finds none is not an MP3 file.
+  long rate = 0;
+  int channels = 0, encoding = 0;
+  if (mpg123_getformat(mp3->decoder_, &rate, &channels, &encoding) != MPG123_OK || channels < 1 || rate <= 0)
+    return nullptr;
+  mp3->channels_ = channels;
+  mp3->rate_ = int(rate);
+  // The scan walks every frame header (no decoding) for the exact length, the encoder's delay and
+  // padding taken off as decoding takes them off.
+  off_t frames = mpg123_scan(mp3->decoder_) == MPG123_OK ? mpg123_length(mp3->decoder_) : off_t(-1);
+  if (frames < 0) {
+    // No length to be had without decoding: count what decodes.
+    frames = 0;
+    std::vector<int16_t> scratch(size_t(1152) * size_t(channels));
+    while (uint32_t n = mp3->Read(scratch.data(), 1152)) frames += n;
+  }
+  mp3->frames_ = uint32_t(std::min<off_t>(frames, UINT32_MAX));
+  mp3->Seek(0);
+  return mp3;
 }
 
 }  // namespace Kesto::Sound

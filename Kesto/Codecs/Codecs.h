@@ -10,8 +10,12 @@
 #include <iosfwd>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "MacTypes.h"
+#include "Mixer/Mixer.h"
+
+struct mpg123_handle_struct;
 
 namespace Kesto::Sound {
 
@@ -27,7 +31,8 @@ class Codec {
   virtual void Decode(int nChannels, std::span<const uint8_t> input, std::span<uint8_t> output) = 0;
 };
 
-// IMA ADPCM in the classic sound files' block layout: per channel, 34-byte packets of a 2-byte header and 64 samples.
+// IMA ADPCM in the classic sound files' block layout: per channel, 34-byte packets of a 2-byte header and 64
+// samples.
 class IMA4 final : public Codec {
  public:
   int FramesPerPacket() const override { return 64; }
@@ -73,5 +78,46 @@ std::unique_ptr<Codec> MakeCodec(OSType fourCC);
 Handle LoadAIFF(std::istream& stream);
 // Decodes every MP3 frame to 16-bit samples. Returns null when the data holds no MP3 frame at all.
 Handle LoadMP3(std::istream& stream);
+
+// An MP3 file decoded while it plays: the whole file is read at once (it is small), its frames are
+// decoded on demand. It yields the same samples as LoadMP3, without the wait for the whole song.
+// Apart from OpenMP3Stream, it is used from the mixer's device thread (FrameDecoder).
+class Mp3Decoder final : public cmixer::FrameDecoder {
+ public:
+  ~Mp3Decoder() override;
+  Mp3Decoder(const Mp3Decoder&) = delete;
+  Mp3Decoder& operator=(const Mp3Decoder&) = delete;
+
+  int Channels() const { return channels_; }
+  int SampleRate() const { return rate_; }
+  uint32_t Frames() const { return frames_; }
+
+  uint32_t Read(int16_t* dst, uint32_t frames) override;
+  void Seek(uint32_t frame) override;
+
+ private:
+  friend std::unique_ptr<Mp3Decoder> OpenMP3Stream(std::istream& stream);
+  friend struct Mp3Reader;
+  Mp3Decoder() = default;
+
+  // The file as the decoder reads it (its reader's handle).
+  struct MemoryFile {
+    std::vector<uint8_t> bytes;
+    size_t position = 0;
+  };
+  MemoryFile file_;
+  mpg123_handle_struct* decoder_ = nullptr;
+  int channels_ = 0;
+  int rate_ = 0;
+  uint32_t frames_ = 0;
+  const int16_t* pending_ = nullptr;  // decoded samples not yet read (the decoder's own buffer)
+  size_t pendingFrames_ = 0;
+  bool ended_ = false;
+};
+
+// Reads the stream to its end and readies it for decoding. Null when the data holds no MP3 frame at
+// all (as LoadMP3). The length is the decoded length LoadMP3 finds; for a damaged file it is the
+// length the decoder's scan of the frames announces.
+std::unique_ptr<Mp3Decoder> OpenMP3Stream(std::istream& stream);
 
 }  // namespace Kesto::Sound

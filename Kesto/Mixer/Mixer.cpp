@@ -360,6 +360,21 @@ void WavStream::Init(int sampleRate, int sampleSize, int channels, bool bigEndia
   InitLocked(sampleRate, uint32_t(frames));
 }
 
+void WavStream::InitDecoded(int sampleRate, int channels, uint32_t frames,
+                            std::unique_ptr<FrameDecoder> decoder) {
+  if (channels != 1 && channels != 2) throw std::invalid_argument("WavStream: only mono or stereo samples");
+  std::lock_guard<std::mutex> hold(Mixer().lock);
+  ResetLocked();
+  std::vector<uint8_t>().swap(ownBuffer_);
+  decoder_ = std::move(decoder);
+  decoderPosition_ = 0;
+  sampleSize_ = 16;
+  channels_ = channels;
+  bigEndian_ = false;
+  readPosition_ = 0;
+  InitLocked(sampleRate, decoder_ ? frames : 0);
+}
+
 // The own buffer and the block pointer die with the members: unlink first, while they are still
 // there for a pass in progress.
 WavStream::~WavStream() { UnlinkOnDestruction(); }
@@ -369,6 +384,8 @@ void WavStream::Clear() {
   bigEndian_ = false;
   data_ = nullptr;
   dataBytes_ = 0;
+  decoder_.reset();
+  decoderPosition_ = 0;
 }
 
 uint8_t* WavStream::ResizeOwnBuffer(size_t n) {
@@ -405,6 +422,20 @@ void ConvertFrames(const uint8_t* src, int16_t* dst, uint32_t frames) {
 
 }  // namespace
 
+void WavStream::FillDecoded(int16_t* dst, uint32_t frames) {
+  if (decoderPosition_ != readPosition_) decoder_->Seek(readPosition_);
+  const uint32_t got = decoder_->Read(decoded_, frames);
+  // A decoder that runs dry early (damaged data) is heard as silence up to the sound's length.
+  std::memset(decoded_ + size_t(got) * size_t(channels_), 0,
+              sizeof(int16_t) * (frames - got) * size_t(channels_));
+  decoderPosition_ = readPosition_ + frames;
+  const auto* src = reinterpret_cast<const uint8_t*>(decoded_);
+  if (channels_ == 1)
+    ConvertFrames<16, 1, false>(src, dst, frames);
+  else
+    ConvertFrames<16, 2, false>(src, dst, frames);
+}
+
 void WavStream::FillBlock(int16_t* dst, int frames) {
   while (frames > 0) {
     uint32_t available = readPosition_ < length_ ? length_ - readPosition_ : 0;
@@ -417,6 +448,15 @@ void WavStream::FillBlock(int16_t* dst, int frames) {
       continue;
     }
     uint32_t n = std::min<uint32_t>(uint32_t(frames), available);
+    if (decoder_) {
+      n = std::min<uint32_t>(n, kFillFrames);
+      FillDecoded(dst, n);
+      dst += 2 * n;
+      frames -= int(n);
+      readPosition_ += n;
+      if (frames > 0 && readPosition_ >= length_) readPosition_ = loopStart_;
+      continue;
+    }
     const uint8_t* src = data_ + size_t(readPosition_) * size_t(sampleSize_ / 8) * size_t(channels_);
     if (sampleSize_ == 8) {
       if (channels_ == 1)

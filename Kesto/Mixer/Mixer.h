@@ -131,6 +131,20 @@ class Source {
   Source* nextActive_ = nullptr;
 };
 
+// Sound data decoded while it plays (music): a WavStream set up with InitDecoded pulls its frames
+// from one, in order, 128 at a time as the mix needs them. Read and Seek run on the device thread
+// under the mixer lock, so they must be quick and must not wait for anything.
+class FrameDecoder {
+ public:
+  virtual ~FrameDecoder() = default;
+  // Writes up to `frames` frames of 16-bit host-order samples, interleaved by channel, continuing
+  // where the previous Read (or Seek) left off. Returns the frames written: fewer only at the end of
+  // the data.
+  virtual uint32_t Read(int16_t* dst, uint32_t frames) = 0;
+  // The next Read starts at `frame`.
+  virtual void Seek(uint32_t frame) = 0;
+};
+
 // A source reading frames from a block of memory: 8-bit unsigned or 16-bit samples, mono or stereo,
 // either byte order. The block is either the caller's memory (kept alive by the caller while it
 // plays) or the stream's own buffer.
@@ -144,6 +158,12 @@ class WavStream final : public Source {
   // A block outside the stream's own buffer releases that buffer.
   void Init(int sampleRate, int sampleSize, int channels, bool bigEndian, const void* block, size_t bytes);
 
+  // Sets the source up like Init, for `frames` frames of 16-bit samples pulled from `decoder` while
+  // it plays, which the stream then owns (until the next Init, Reset or its destruction). Frames the
+  // decoder cannot deliver before `frames` play as silence, so the sound keeps its length and loops
+  // where it said it would. channels must be 1 or 2 (invalid_argument otherwise).
+  void InitDecoded(int sampleRate, int channels, uint32_t frames, std::unique_ptr<FrameDecoder> decoder);
+
   // The stream's own buffer, resized to n bytes (content discarded). Call after Reset, before Init.
   uint8_t* ResizeOwnBuffer(size_t n);
   // Takes over `bytes` as the own buffer.
@@ -155,6 +175,9 @@ class WavStream final : public Source {
   void FillBlock(int16_t* dst, int frames) override;
 
  private:
+  // `frames` (at most one fill) from the decoder at the read position.
+  void FillDecoded(int16_t* dst, uint32_t frames);
+
   int sampleSize_ = 16;
   int channels_ = 1;
   bool bigEndian_ = false;
@@ -162,6 +185,9 @@ class WavStream final : public Source {
   const uint8_t* data_ = nullptr;
   size_t dataBytes_ = 0;
   std::vector<uint8_t> ownBuffer_;
+  std::unique_ptr<FrameDecoder> decoder_;
+  uint32_t decoderPosition_ = 0;   // the frame the decoder's next Read delivers
+  int16_t decoded_[2 * 128] = {};  // one fill's worth of decoded samples
 };
 
 }  // namespace cmixer

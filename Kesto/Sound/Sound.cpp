@@ -158,6 +158,23 @@ void InstallSoundInChannel(ChannelImpl& impl, const Ptr header, bool copy, std::
   impl.source.Play();
 }
 
+// A song decoded while it plays, installed as InstallSoundInChannel installs a sound: the base note
+// 60, the sound's own looping off, the channel's volume, pitch and interpolation, then play.
+void InstallStreamInChannel(ChannelImpl& impl, std::unique_ptr<Mp3Decoder> mp3,
+                            std::function<void()> onComplete) {
+  const int rate = mp3->SampleRate();
+  const int channels = mp3->Channels();
+  const uint32_t frames = mp3->Frames();
+  CheckPlayableFormat(channels, 16);
+  impl.source.InitDecoded(rate, channels, frames, std::move(mp3));
+  impl.baseNote = 60;
+  impl.ApplyVolume();
+  impl.ApplyPitch();
+  impl.ApplyInterpolation();
+  if (onComplete) impl.source.SetOnComplete(std::move(onComplete));
+  impl.source.Play();
+}
+
 bool EqualsIgnoringCase(const std::string& a, const char* b) {
   size_t n = std::strlen(b);
   if (a.size() != n) return false;
@@ -247,11 +264,15 @@ void GetSoundInfo(const Ptr header, SoundInfo* info) {
   }
 }
 
-Handle LoadAudioFile(SInt16 refNum) {
+// The extension of the file opened as refNum: from the last '.' of its name, empty without one.
+static std::string ExtensionOf(SInt16 refNum) {
   const std::string name = Files::GetForkSpec(refNum).name;
   size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return nullptr;
-  const std::string extension = name.substr(dot);
+  return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+Handle LoadAudioFile(SInt16 refNum) {
+  const std::string extension = ExtensionOf(refNum);
   std::iostream& stream = Files::GetForkStream(refNum);
   if (EqualsIgnoringCase(extension, ".AIFF") || EqualsIgnoringCase(extension, ".AIFC") ||
       EqualsIgnoringCase(extension, ".AIF")) {
@@ -393,18 +414,24 @@ OSErr SndStartFilePlay(SndChannel* chan, SInt16 fRefNum, SInt16 resNum, SInt32, 
   if (!impl) return async ? OSErr(badChannel) : OSErr(unimpErr);
   if (selection) return unimpErr;
 
-  Handle h = LoadAudioFile(fRefNum);
-  if (!h) return badFileFormat;
-  struct HandleOwner {
-    Handle h;
-    ~HandleOwner() { DisposeHandle(h); }
-  } owner{h};
-
-  long offset = 0;
-  if (OSErr err = GetSoundHeaderOffset(h, &offset); err != noErr) return err;
   std::function<void()> onComplete;
   if (completion) onComplete = [completion, chan] { completion(chan); };
-  InstallSoundInChannel(*impl, *h + offset, true, std::move(onComplete));
+  if (EqualsIgnoringCase(ExtensionOf(fRefNum), ".MP3")) {
+    // Music is decoded while it plays: the song starts without waiting for the whole of it.
+    std::unique_ptr<Mp3Decoder> mp3 = OpenMP3Stream(Kesto::Files::GetForkStream(fRefNum));
+    if (!mp3) return badFileFormat;
+    InstallStreamInChannel(*impl, std::move(mp3), std::move(onComplete));
+  } else {
+    Handle h = LoadAudioFile(fRefNum);
+    if (!h) return badFileFormat;
+    struct HandleOwner {
+      Handle h;
+      ~HandleOwner() { DisposeHandle(h); }
+    } owner{h};
+    long offset = 0;
+    if (OSErr err = GetSoundHeaderOffset(h, &offset); err != noErr) return err;
+    InstallSoundInChannel(*impl, *h + offset, true, std::move(onComplete));
+  }
 
   if (!async) {
     for (;;) {

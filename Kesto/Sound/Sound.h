@@ -2,7 +2,8 @@
 //
 // Every channel owns one mixer source. A command takes effect at once (there is no queue). Sound data
 // is either played in place from the caller's memory (bufferCmd, soundCmd: the caller keeps it alive
-// while it plays) or decoded once into the source's own buffer (compressed sounds, file playback).
+// while it plays), decoded once into the source's own buffer (compressed sounds, AIFF file playback),
+// or, for MP3 file playback, decoded while it plays.
 // Once quietCmd, SndStopFilePlay or SndDisposeChannel has returned, the audio thread no longer reads
 // the channel's sound, so its memory may be freed at once.
 // All calls are made from the main thread; a file-play completion routine runs on the audio thread.
@@ -79,7 +80,8 @@ OSErr SndDisposeChannel(SndChannel* chan, Boolean quietNow);
 OSErr SndDoImmediate(SndChannel* chan, const SndCommand* cmd);
 OSErr SndChannelStatus(SndChannel* chan, SInt16 length, SCStatus* status);
 
-// Plays an AIFF (.aif, .aiff, .aifc) or MP3 (.mp3) file opened as fRefNum, decoded whole first.
+// Plays an AIFF (.aif, .aiff, .aifc) or MP3 (.mp3) file opened as fRefNum: an AIFF decoded whole
+// first, an MP3 decoded while it plays (the file is read at once, its frames decoded as the mix needs them).
 // bufferSize and buffer are ignored; resNum and selection must be 0/null. With async the call returns
 // at once, otherwise when the sound has finished. The completion routine runs on the audio thread.
 OSErr SndStartFilePlay(SndChannel* chan, SInt16 fRefNum, SInt16 resNum, SInt32 bufferSize, void* buffer,

@@ -1,8 +1,11 @@
 // Loading skeleton types: the skeleton file's resources, the model it names and its decomposition.
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "3D/KM3D/KM3D.h"
 #include "Boot/Boot.h"
@@ -44,20 +47,87 @@ class OpenSkeletonFile {
   SInt16 refNum_, previous_;
 };
 
-void AddSharedPoint(SkeletonInfoType* skeleton, int mesh, int vertex, const OGLPoint3D& where, int normal) {
-  const int n = skeleton->numDecomposedPoints;
-  for (int i = 0; i < n; i++) {
-    SharedPointType& p = skeleton->decomposedPointList[i];
-    if (std::fabs(p.realPoint.x - where.x) < DECOMPOSE_POINT_TOLERANCE &&
-        std::fabs(p.realPoint.y - where.y) < DECOMPOSE_POINT_TOLERANCE &&
-        std::fabs(p.realPoint.z - where.z) < DECOMPOSE_POINT_TOLERANCE) {
-      if (p.numRefs >= MAX_POINT_REFS) FatalAlert("DecomposeATriMesh: MAX_POINT_REFS exceeded!");
-      p.whichTriMesh[p.numRefs] = uint8_t(mesh);
-      p.whichPoint[p.numRefs] = int16_t(vertex);
-      p.whichNormal[p.numRefs] = int16_t(normal);
-      p.numRefs++;
-      return;
+// The entries of a list of 3D values bucketed by position, so that "the first entry within the
+// tolerance on every axis" is found among a few neighbours instead of by a scan of the whole list,
+// with the scan's answer. Buckets are twice the tolerance wide, so every entry within the tolerance
+// lies in the query's bucket or one next to it; values too large for a bucket number (or not numbers)
+// are kept aside and always looked at.
+class ToleranceGrid {
+ public:
+  explicit ToleranceGrid(float tolerance) : bucketWidth_(2.0 * double(tolerance)) {}
+
+  // The smallest index added for which matches(index) holds, or -1.
+  template <typename Match>
+  int FindFirst(const OGLPoint3D& v, Match matches) const {
+    int best = -1;
+    auto consider = [&](int i) {
+      if ((best < 0 || i < best) && matches(i)) best = i;
+    };
+    for (int i : aside_) consider(i);
+    int64_t key[3];
+    if (!BucketOf(v, key)) return best;
+    for (int64_t dx = -1; dx <= 1; dx++)
+      for (int64_t dy = -1; dy <= 1; dy++)
+        for (int64_t dz = -1; dz <= 1; dz++) {
+          auto bucket = buckets_.find(Hash(key[0] + dx, key[1] + dy, key[2] + dz));
+          if (bucket == buckets_.end()) continue;
+          for (int i : bucket->second) consider(i);
+        }
+    return best;
+  }
+
+  void Add(int index, const OGLPoint3D& v) {
+    int64_t key[3];
+    if (BucketOf(v, key))
+      buckets_[Hash(key[0], key[1], key[2])].push_back(index);
+    else
+      aside_.push_back(index);
+  }
+
+ private:
+  bool BucketOf(const OGLPoint3D& v, int64_t key[3]) const {
+    const float c[3] = {v.x, v.y, v.z};
+    for (int k = 0; k < 3; k++) {
+      const double b = std::floor(double(c[k]) / bucketWidth_);
+      if (!(std::fabs(b) < 1e12)) return false;
+      key[k] = int64_t(b);
     }
+    return true;
+  }
+  // Buckets whose numbers share a hash share a list: more candidates, never a wrong answer.
+  static uint64_t Hash(int64_t x, int64_t y, int64_t z) {
+    return uint64_t(x) * 0x9E3779B97F4A7C15ull ^ uint64_t(y) * 0xC2B2AE3D27D4EB4Full ^
+           uint64_t(z) * 0x165667B19E3779F9ull;
+  }
+
+  double bucketWidth_;
+  std::unordered_map<uint64_t, std::vector<int>> buckets_;
+  std::vector<int> aside_;
+};
+
+// The skeleton's shared points and normals being decomposed, looked up by position.
+struct DecomposeIndex {
+  ToleranceGrid points{DECOMPOSE_POINT_TOLERANCE};
+  ToleranceGrid normals{DECOMPOSE_NORMAL_TOLERANCE};
+};
+
+void AddSharedPoint(SkeletonInfoType* skeleton, DecomposeIndex& index, int mesh, int vertex,
+                    const OGLPoint3D& where, int normal) {
+  const int n = skeleton->numDecomposedPoints;
+  const int found = index.points.FindFirst(where, [&](int i) {
+    const SharedPointType& p = skeleton->decomposedPointList[i];
+    return std::fabs(p.realPoint.x - where.x) < DECOMPOSE_POINT_TOLERANCE &&
+           std::fabs(p.realPoint.y - where.y) < DECOMPOSE_POINT_TOLERANCE &&
+           std::fabs(p.realPoint.z - where.z) < DECOMPOSE_POINT_TOLERANCE;
+  });
+  if (found >= 0) {
+    SharedPointType& p = skeleton->decomposedPointList[found];
+    if (p.numRefs >= MAX_POINT_REFS) FatalAlert("DecomposeATriMesh: MAX_POINT_REFS exceeded!");
+    p.whichTriMesh[p.numRefs] = uint8_t(mesh);
+    p.whichPoint[p.numRefs] = int16_t(vertex);
+    p.whichNormal[p.numRefs] = int16_t(normal);
+    p.numRefs++;
+    return;
   }
   if (n >= MAX_DECOMPOSED_POINTS) FatalAlert("DecomposeATriMesh: MAX_DECOMPOSED_POINTS exceeded!");
   SharedPointType& p = skeleton->decomposedPointList[n];
@@ -67,20 +137,23 @@ void AddSharedPoint(SkeletonInfoType* skeleton, int mesh, int vertex, const OGLP
   p.whichPoint[0] = int16_t(vertex);
   p.whichNormal[0] = int16_t(normal);
   skeleton->numDecomposedPoints = n + 1;
+  index.points.Add(n, where);
 }
 
-int AddSharedNormal(SkeletonInfoType* skeleton, const OGLVector3D& normal) {
+int AddSharedNormal(SkeletonInfoType* skeleton, DecomposeIndex& index, const OGLVector3D& normal) {
   const int n = skeleton->numDecomposedNormals;
-  for (int i = 0; i < n; i++) {
+  const OGLPoint3D at = {normal.x, normal.y, normal.z};
+  const int found = index.normals.FindFirst(at, [&](int i) {
     const OGLVector3D& v = skeleton->decomposedNormalsList[i];
-    if (std::fabs(v.x - normal.x) < DECOMPOSE_NORMAL_TOLERANCE &&
-        std::fabs(v.y - normal.y) < DECOMPOSE_NORMAL_TOLERANCE &&
-        std::fabs(v.z - normal.z) < DECOMPOSE_NORMAL_TOLERANCE)
-      return i;
-  }
+    return std::fabs(v.x - normal.x) < DECOMPOSE_NORMAL_TOLERANCE &&
+           std::fabs(v.y - normal.y) < DECOMPOSE_NORMAL_TOLERANCE &&
+           std::fabs(v.z - normal.z) < DECOMPOSE_NORMAL_TOLERANCE;
+  });
+  if (found >= 0) return found;
   if (n >= MAX_DECOMPOSED_NORMALS) FatalAlert("DecomposeATriMesh: MAX_DECOMPOSED_NORMALS exceeded!");
   skeleton->decomposedNormalsList[n] = normal;
   skeleton->numDecomposedNormals = n + 1;
+  index.normals.Add(n, at);
   return n;
 }
 
@@ -91,7 +164,7 @@ OGLVector3D NormalizedOrZero(OGLVector3D v) {
   return {v.x / length, v.y / length, v.z / length};
 }
 
-void DecomposeATriMesh(SkeletonInfoType* skeleton, MOVertexArrayData* mesh) {
+void DecomposeATriMesh(SkeletonInfoType* skeleton, DecomposeIndex& index, MOVertexArrayData* mesh) {
   const int m = skeleton->numDecomposedTriMeshes;
   if (m >= MAX_DECOMPOSED_TRIMESHES)
     FatalAlert("DecomposeATriMesh: gNumDecomposedTriMeshes > MAX_DECOMPOSED_TRIMESHES");
@@ -105,19 +178,19 @@ void DecomposeATriMesh(SkeletonInfoType* skeleton, MOVertexArrayData* mesh) {
       mesh->normals[i] = NormalizedOrZero(mesh->normals[i]);
       normal = mesh->normals[i];
     }
-    AddSharedPoint(skeleton, m, i, mesh->points[i], AddSharedNormal(skeleton, normal));
+    AddSharedPoint(skeleton, index, m, i, mesh->points[i], AddSharedNormal(skeleton, index, normal));
   }
   skeleton->numDecomposedTriMeshes = int16_t(m + 1);
 }
 
-void DecompRefMo_Recurse(SkeletonInfoType* skeleton, MetaObject* obj) {
+void DecompRefMo_Recurse(SkeletonInfoType* skeleton, DecomposeIndex& index, MetaObject* obj) {
   if (obj->objectType == MO_TYPE_GROUP) {
     for (int i = 0; i < obj->data.group.numObjectsInGroup; i++)
-      DecompRefMo_Recurse(skeleton, obj->data.group.objects[i]);
+      DecompRefMo_Recurse(skeleton, index, obj->data.group.objects[i]);
   } else if (obj->objectType == MO_TYPE_GEOMETRY) {
     if (obj->objectSubType != MO_GEOMETRY_SUBTYPE_VERTEXARRAY)
       FatalAlert("DecompRefMo_Recurse: unknown geometry subtype");
-    DecomposeATriMesh(skeleton, &obj->data.geometry);
+    DecomposeATriMesh(skeleton, index, &obj->data.geometry);
   }
 }
 
@@ -276,7 +349,10 @@ void ReadDataFromSkeletonFile(SkeletonInfoType* skeleton, const FSSpec* fileSpec
   if (err != noErr) FatalAlert("ReadDataFromSkeletonFile: Cannot find Skeleton's KM3D file!");
   const int slot = MODEL_GROUP_SKELETONBASE + skeletonType;
   ImportKM3D(&target, slot);
-  DecompRefMo_Recurse(skeleton, gKM3DContainers[slot]->root);
+  {
+    DecomposeIndex index;
+    DecompRefMo_Recurse(skeleton, index, gKM3DContainers[slot]->root);
+  }
 
   // Joints.
   for (int j = 0; j < numJoints; j++) {

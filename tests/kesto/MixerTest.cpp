@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "Mixer/Mixer.h"
@@ -187,4 +189,80 @@ TEST_F(MixerTest, EightBitStereoAndBigEndianSamplesConvert) {
   out = Pull(2);
   EXPECT_EQ(out, (std::vector<int16_t>{0x1234, 0x1234, -2, -2}));
   b.RemoveFromMixer();
+}
+
+namespace {
+
+// A decoder over a ramp held in memory that delivers at most `available` frames of its `frames`
+// (fewer stand for damaged data) and notes every seek.
+class RampDecoder final : public FrameDecoder {
+ public:
+  RampDecoder(uint32_t available, std::vector<uint32_t>* seeks) : available_(available), seeks_(seeks) {}
+  uint32_t Read(int16_t* dst, uint32_t frames) override {
+    uint32_t n = next_ < available_ ? std::min(frames, available_ - next_) : 0;
+    for (uint32_t i = 0; i < n; i++) {
+      dst[2 * i] = int16_t((next_ + i + 1) * 10);
+      dst[2 * i + 1] = int16_t(-(next_ + i + 1) * 10);
+    }
+    next_ += n;
+    return n;
+  }
+  void Seek(uint32_t frame) override {
+    seeks_->push_back(frame);
+    next_ = frame;
+  }
+
+ private:
+  uint32_t available_;
+  uint32_t next_ = 0;
+  std::vector<uint32_t>* seeks_;
+};
+
+}  // namespace
+
+// A stream decoded while it plays sounds as the same frames held in memory would: in order, looping
+// from its loop start (the decoder is sent back there), and played again from its first frame.
+TEST_F(MixerTest, DecodedStreamPlaysLoopsAndRestartsLikeMemory) {
+  std::vector<uint32_t> seeks;
+  WavStream stream;
+  stream.InitDecoded(44100, 2, 300, std::make_unique<RampDecoder>(300, &seeks));
+  stream.SetLoop(true);
+  stream.SetLoopStart(100);
+  stream.Play();
+  std::vector<int16_t> out = Pull(700);
+  for (int f = 0; f < 700; f++) {
+    const int frame = f < 300 ? f : 100 + (f - 300) % 200;
+    ASSERT_EQ(out[2 * f], (frame + 1) * 10) << f;
+    ASSERT_EQ(out[2 * f + 1], -(frame + 1) * 10) << f;
+  }
+  ASSERT_GE(seeks.size(), 2u);  // the ring reads ahead, perhaps into the next pass
+  EXPECT_TRUE(std::all_of(seeks.begin(), seeks.end(), [](uint32_t s) { return s == 100; }));
+
+  stream.Stop();
+  stream.Play();
+  out = Pull(2);
+  EXPECT_EQ(out[0], 10);
+  stream.Halt();
+}
+
+// A decoder that runs dry before the announced length (a damaged song): silence to the end, then
+// the stream stops there with one completion.
+TEST_F(MixerTest, DecodedStreamThatRunsDryKeepsItsLengthInSilence) {
+  std::vector<uint32_t> seeks;
+  WavStream stream;
+  stream.InitDecoded(44100, 2, 400, std::make_unique<RampDecoder>(150, &seeks));
+  std::atomic<int> completions{0};
+  stream.SetOnComplete([&] { completions++; });
+  stream.Play();
+  std::vector<int16_t> out = Pull(600);
+  EXPECT_EQ(out[2 * 149], 1500);
+  for (int f = 150; f < 600; f++) ASSERT_EQ(out[2 * f], 0) << f;
+  EXPECT_EQ(completions, 1);
+  EXPECT_EQ(stream.GetState(), CM_STATE_STOPPED);
+
+  WavStream none;  // no decoder: nothing to play
+  none.InitDecoded(44100, 1, 100, nullptr);
+  none.Play();
+  EXPECT_FALSE(none.IsInMixer());
+  EXPECT_THROW(none.InitDecoded(44100, 3, 100, nullptr), std::invalid_argument);
 }

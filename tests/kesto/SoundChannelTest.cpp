@@ -308,6 +308,34 @@ TEST_F(SoundChannelTest, FilePlaybackChoosesTheReaderByNameAndReportsBadFiles) {
   EXPECT_EQ(completedChannel, chan);
 }
 
+// A song cut off in the middle of a frame (a damaged download) plays what it holds, then ends like
+// any song, with its completion routine; looping, it comes round again.
+TEST_F(SoundChannelTest, CutOffSongPlaysWhatItHoldsThenEnds) {
+  TempDir dir;
+  Bytes song = SilentMp3(6);
+  song.resize(song.size() - 600);  // the last frame and a half gone
+  WriteFile(dir / "cut.mp3", song);
+  FileLayerIn layer{dir.Path()};
+  FSSpec spec;
+  ASSERT_EQ(FSMakeFSSpec(0, 0, ":cut.mp3", &spec), noErr);
+
+  static std::atomic<int> completions{0};
+  for (bool loop : {false, true}) {
+    SInt16 refNum = -1;
+    ASSERT_EQ(FSpOpenDF(&spec, fsRdPerm, &refNum), noErr);
+    completions = 0;
+    ASSERT_EQ(SndStartFilePlay(
+                  chan, refNum, 0, 0, nullptr, nullptr, [](SndChannel*) { completions++; }, true),
+              noErr);
+    FSClose(refNum);
+    Send(chan, loopExtCmd, loop ? 1 : 0, 0);
+    Pull(6 * 1152 + 500);
+    EXPECT_EQ(StatusOf(chan).scChannelBusy, loop) << loop;
+    EXPECT_EQ(completions, loop ? 0 : 1) << loop;
+  }
+  SndStopFilePlay(chan, true);
+}
+
 // No sound card: the layer starts anyway, says so once, and sounds still run their course.
 TEST(SoundWithoutDevice, StartsSilentlyAndSoundsStillEnd) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);

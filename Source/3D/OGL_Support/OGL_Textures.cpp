@@ -186,36 +186,81 @@ void WriteTexel(uint8_t* base, FilterLayout layout, size_t i, const FilterTexel&
 
 }  // namespace
 
+namespace {
+
+// One texel of the next level from the block [x0, x1] x [y0, y1]: colours weighted by alpha (plain
+// averages when the block is wholly transparent), rounded to nearest.
+template <FilterLayout kLayout>
+FilterTexel AverageBlock(const uint8_t* in, int32_t width, int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+  int64_t weighted[3] = {}, plain[3] = {}, alpha = 0;
+  int n = 0;
+  for (int32_t sy = y0; sy <= y1; sy++)
+    for (int32_t sx = x0; sx <= x1; sx++) {
+      const FilterTexel t = ReadTexel(in, kLayout, size_t(sy) * size_t(width) + size_t(sx));
+      for (int k = 0; k < 3; k++) {
+        weighted[k] += int64_t(t.c[k]) * t.a;
+        plain[k] += t.c[k];
+      }
+      alpha += t.a;
+      n++;
+    }
+  FilterTexel result;
+  for (int k = 0; k < 3; k++)
+    result.c[k] = alpha > 0 ? int((weighted[k] + alpha / 2) / alpha) : int((plain[k] + n / 2) / n);
+  result.a = kLayout == FilterLayout::ARGB1555 ? (2 * alpha >= 255 * n ? 255 : 0) : int((alpha + n / 2) / n);
+  return result;
+}
+
+// AverageBlock of a whole 2 x 2 block, the common case, with the same results: an opaque block's
+// weighted average is its plain one, (sum + 2) / 4.
+template <FilterLayout kLayout>
+FilterTexel AverageQuad(const uint8_t* in, size_t topLeft, size_t width) {
+  const FilterTexel t[4] = {ReadTexel(in, kLayout, topLeft), ReadTexel(in, kLayout, topLeft + 1),
+                            ReadTexel(in, kLayout, topLeft + width),
+                            ReadTexel(in, kLayout, topLeft + width + 1)};
+  const int alpha = t[0].a + t[1].a + t[2].a + t[3].a;
+  FilterTexel result;
+  if (alpha == 4 * 255 || alpha == 0) {
+    for (int k = 0; k < 3; k++) result.c[k] = (t[0].c[k] + t[1].c[k] + t[2].c[k] + t[3].c[k] + 2) >> 2;
+  } else {
+    for (int k = 0; k < 3; k++) {
+      const int weighted = t[0].c[k] * t[0].a + t[1].c[k] * t[1].a + t[2].c[k] * t[2].a + t[3].c[k] * t[3].a;
+      result.c[k] = (weighted + alpha / 2) / alpha;
+    }
+  }
+  result.a = kLayout == FilterLayout::ARGB1555 ? (2 * alpha >= 255 * 4 ? 255 : 0) : (alpha + 2) >> 2;
+  return result;
+}
+
+template <FilterLayout kLayout>
+void HalveTexels(const uint8_t* in, int32_t width, int32_t height, uint8_t* out) {
+  const int32_t dw = std::max(1, width / 2), dh = std::max(1, height / 2);
+  for (int32_t y = 0; y < dh; y++) {
+    const int32_t y0 = std::min(2 * y, height - 1), y1 = y == dh - 1 ? height - 1 : 2 * y + 1;
+    for (int32_t x = 0; x < dw; x++) {
+      const int32_t x0 = std::min(2 * x, width - 1), x1 = x == dw - 1 ? width - 1 : 2 * x + 1;
+      const FilterTexel result =
+          x1 == x0 + 1 && y1 == y0 + 1
+              ? AverageQuad<kLayout>(in, size_t(y0) * size_t(width) + size_t(x0), size_t(width))
+              : AverageBlock<kLayout>(in, width, x0, x1, y0, y1);
+      WriteTexel(out, kLayout, size_t(y) * size_t(dw) + size_t(x), result);
+    }
+  }
+}
+
+}  // namespace
+
 bool OGL_HalveTexels(const void* src, int32_t width, int32_t height, uint32_t srcFormat, uint32_t dataType,
                      void* dst) {
   const FilterLayout layout = FilterLayoutOf(srcFormat, dataType);
   if (layout == FilterLayout::None || width <= 0 || height <= 0) return false;
   const auto* in = static_cast<const uint8_t*>(src);
   auto* out = static_cast<uint8_t*>(dst);
-  const int32_t dw = std::max(1, width / 2), dh = std::max(1, height / 2);
-  for (int32_t y = 0; y < dh; y++) {
-    const int32_t y0 = std::min(2 * y, height - 1), y1 = y == dh - 1 ? height - 1 : 2 * y + 1;
-    for (int32_t x = 0; x < dw; x++) {
-      const int32_t x0 = std::min(2 * x, width - 1), x1 = x == dw - 1 ? width - 1 : 2 * x + 1;
-      int64_t weighted[3] = {}, plain[3] = {}, alpha = 0;
-      int n = 0;
-      for (int32_t sy = y0; sy <= y1; sy++)
-        for (int32_t sx = x0; sx <= x1; sx++) {
-          const FilterTexel t = ReadTexel(in, layout, size_t(sy) * size_t(width) + size_t(sx));
-          for (int k = 0; k < 3; k++) {
-            weighted[k] += int64_t(t.c[k]) * t.a;
-            plain[k] += t.c[k];
-          }
-          alpha += t.a;
-          n++;
-        }
-      FilterTexel result;
-      for (int k = 0; k < 3; k++)
-        result.c[k] = alpha > 0 ? int((weighted[k] + alpha / 2) / alpha) : int((plain[k] + n / 2) / n);
-      result.a =
-          layout == FilterLayout::ARGB1555 ? (2 * alpha >= 255 * n ? 255 : 0) : int((alpha + n / 2) / n);
-      WriteTexel(out, layout, size_t(y) * size_t(dw) + size_t(x), result);
-    }
+  switch (layout) {
+    case FilterLayout::ARGB1555: HalveTexels<FilterLayout::ARGB1555>(in, width, height, out); break;
+    case FilterLayout::Bytes3: HalveTexels<FilterLayout::Bytes3>(in, width, height, out); break;
+    case FilterLayout::Bytes4: HalveTexels<FilterLayout::Bytes4>(in, width, height, out); break;
+    case FilterLayout::None: break;
   }
   return true;
 }
@@ -238,8 +283,13 @@ void OGL_ConvertTexturePixelsToGreyAnaglyph(void* pixels, int32_t width, int32_t
   ForEachTexel(pixels, width, height, LayoutOf(srcFormat, dataType), GreyAnaglyphTexel);
 }
 
-uint32_t OGL_TextureMap_Load(void* pixels, int32_t width, int32_t height, uint32_t srcFormat,
-                             uint32_t destFormat, uint32_t dataType) {
+namespace {
+
+// A new GL_TEXTURE_2D with level 0 and the given minification filter, left bound. The filter is set
+// before the upload: a driver lays out the texture's storage for the levels the filter will use, so
+// a texture meant to be mipmapped is not laid out again when its smaller levels arrive.
+GLuint UploadLevelZero(void* pixels, int32_t width, int32_t height, uint32_t srcFormat, uint32_t destFormat,
+                       uint32_t dataType, GLint minFilter) {
   if (gPrefs.anaglyph & 1) {
     if (gPrefs.anaglyph & 2)
       OGL_ConvertTexturePixelsToColorAnaglyph(pixels, width, height, srcFormat, dataType);
@@ -252,24 +302,33 @@ uint32_t OGL_TextureMap_Load(void* pixels, int32_t width, int32_t height, uint32
   OGL_CHECK_ERROR();
   glBindTexture(GL_TEXTURE_2D, name);
   OGL_CHECK_ERROR();
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   // Rows follow each other directly, whatever the width.
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GLint(destFormat), width, height, 0, srcFormat, dataType, pixels);
   OGL_CHECK_ERROR();
+  return name;
+}
 
+}  // namespace
+
+uint32_t OGL_TextureMap_Load(void* pixels, int32_t width, int32_t height, uint32_t srcFormat,
+                             uint32_t destFormat, uint32_t dataType) {
+  const GLuint name = UploadLevelZero(pixels, width, height, srcFormat, destFormat, dataType, GL_LINEAR);
   OGL_Texture_SetOpenGLTexture(name);
   return name;
 }
 
 uint32_t OGL_TextureMap_LoadMipmapped(void* pixels, int32_t width, int32_t height, uint32_t srcFormat,
                                       uint32_t destFormat, uint32_t dataType) {
-  // Level 0 as ever (converted for anaglyph first), so the smaller levels are made from what is shown.
-  const uint32_t name = OGL_TextureMap_Load(pixels, width, height, srcFormat, destFormat, dataType);
   const int bytes = BytesPerTexel(FilterLayoutOf(srcFormat, dataType));
-  if (!gMipmapTextures || bytes == 0 || width <= 0 || height <= 0) return name;
+  if (!gMipmapTextures || bytes == 0 || width <= 0 || height <= 0)
+    return OGL_TextureMap_Load(pixels, width, height, srcFormat, destFormat, dataType);
 
+  // Level 0 as ever (converted for anaglyph first), so the smaller levels are made from what is shown.
+  const GLuint name =
+      UploadLevelZero(pixels, width, height, srcFormat, destFormat, dataType, GL_LINEAR_MIPMAP_LINEAR);
   std::vector<uint8_t> level, next;
   const void* from = pixels;
   int32_t w = width, h = height;
@@ -283,8 +342,7 @@ uint32_t OGL_TextureMap_LoadMipmapped(void* pixels, int32_t width, int32_t heigh
     from = level.data();
     w = nw, h = nh;
   }
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  OGL_CHECK_ERROR();
+  OGL_Texture_SetOpenGLTexture(name);
   return name;
 }
 
