@@ -76,15 +76,10 @@ void StartUp() {
   InitTerrainManager();
   InitSkeletonManager();
   InitSoundTools();
-  PlaySong(SONG_THEME, true);
-}
-
-// The sprite groups every screen after the title may use. The title picture needs none of them, so
-// they load once it has been shown, and the player sees it that much sooner.
-void LoadStartUpSpriteGroups() {
   for (int group : {SPRITE_GROUP_CURSOR, SPRITE_GROUP_FONT, SPRITE_GROUP_GLOBAL, SPRITE_GROUP_PARTICLE,
                     SPRITE_GROUP_SPHEREMAP, SPRITE_GROUP_INFOBAR})
     LoadSpriteGroup(group);
+  PlaySong(SONG_THEME, true);
 }
 
 // --soak: stage plays in turn from the warp stage, each on its own run seed. Every stage disposes what
@@ -116,7 +111,6 @@ void GameMain() {
   StartUp();
   const bool warp = gRunOptions.warpStage >= 0 && gRunOptions.warpStage < NUM_STAGES;
   if (!warp) gGameEntryPoints.showTitle();
-  LoadStartUpSpriteGroups();
   SDL_ShowCursor(0);
 
   if (warp) {
