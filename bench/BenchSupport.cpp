@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_opengl.h>
+#include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -132,6 +134,22 @@ bool StartStageServices() {
   UpdateFrameTiming();
   servicesUp = true;
   return true;
+}
+
+double Seconds(BenchClock::time_point from, BenchClock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
 }
 
 bool StartWarpBenchServices(int width, int height) {

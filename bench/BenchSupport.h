@@ -3,9 +3,20 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <functional>
+#include <vector>
 
 struct ObjNode;
+
+using BenchClock = std::chrono::steady_clock;
+// Seconds from `from` to `to`.
+double Seconds(BenchClock::time_point from, BenchClock::time_point to);
+// The calling thread's processor time in seconds: its own work, whatever else the machine runs.
+double ThreadSeconds();
+// The middle value (the upper one of an even count); 0 for none. A machine shared with other work
+// slows some samples a lot, which would skew a mean.
+double Median(std::vector<double> values);
 
 // Makes a small window and the game's GL context unless one exists; false without a display.
 bool EnsureBenchGLContext();

@@ -50,24 +50,7 @@ constexpr int kWarmFrames = 60;    // frames before timing: the walk-in, the dri
 constexpr int kTimedFrames = 120;  // game frames timed, each beside one replay
 constexpr int kCaptureEvery = 4;   // a fresh capture every this many frames
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration<double>(to - from).count();
-}
-
-// The main thread's processor time: the load's own work, whatever else the machine runs.
-double ThreadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-  return values[values.size() / 2];
-}
+using Clock = BenchClock;
 
 // The bench's input source: at the start of every frame (UpdateInput asks it for the frame's input)
 // it times the frame just played, replays the latest capture beside it, then takes the frame's input
@@ -180,30 +163,13 @@ class StageTimer : public InputSource {
   }
 };
 
-bool StartWarpServices(int width, int height) {
-  if (!EnsureBenchGLContext()) return false;
-  SDL_SetWindowSize(gWindow, width, height);
-  SDL_PumpEvents();
-  gWindowWidth = width;
-  gWindowHeight = height;
-  static bool started = false;
-  if (!started) {
-    StartBenchManagers();
-    const char* args[] = {"VarkoDustmere", "--autoplay", "--unpaced"};
-    if (StartRunFromCommandLine(3, const_cast<char**>(args)) != -1) return false;
-    started = true;
-  }
-  OGL_SetFrameLimiter(false);
-  return true;
-}
-
 // A recording that runs out before the timing is done ends the stage as a finished one would.
 void EndStageAtRecordingEnd() { gGameOver = true; }
 
 void BM_StageFrames(benchmark::State& state) {
   const int stage = int(state.range(0));
   const int width = int(state.range(1)), height = width * 3 / 4;
-  if (!StartWarpServices(width, height)) return state.SkipWithError("no display or data");
+  if (!StartWarpBenchServices(width, height)) return state.SkipWithError("no display or data");
   char name[48];
   std::snprintf(name, sizeof name, "stage%02d-%dx%d", stage, width, height);
   const std::filesystem::path file =

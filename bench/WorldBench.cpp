@@ -101,13 +101,6 @@ struct Walk {
 
 void MoverStands(ObjNode*) {}
 
-// This thread's CPU time: a frame's cost without the time other processes took the core.
-double ThreadSeconds() {
-  timespec t;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 // One frame of the world's CPU work around a walker: the terrain update (items made as their
 // super-tiles come into range, the far ones let go), every object's move, and a mover with the hero's
 // box taking its fence, object and water collisions. No drawing: the ground's freeing of unneeded
