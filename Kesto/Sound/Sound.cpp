@@ -118,6 +118,16 @@ void CheckPlayableFormat(int channels, int sampleSize) {
   }
 }
 
+// Plays what was just installed in the channel's source with the channel's volume, pitch and
+// interpolation.
+void PlayInstalled(ChannelImpl& impl, std::function<void()> onComplete) {
+  impl.ApplyVolume();
+  impl.ApplyPitch();
+  impl.ApplyInterpolation();
+  if (onComplete) impl.source.SetOnComplete(std::move(onComplete));
+  impl.source.Play();
+}
+
 // Installs the sound at `header` in the channel's source and plays it. With `copy` uncompressed data
 // is copied into the source's own buffer; without, the source plays the caller's memory.
 void InstallSoundInChannel(ChannelImpl& impl, const Ptr header, bool copy, std::function<void()> onComplete) {
@@ -151,15 +161,11 @@ void InstallSoundInChannel(ChannelImpl& impl, const Ptr header, bool copy, std::
     impl.source.SetLoop(true);
     impl.source.SetLoopStart(info.loopStart);  // ignored unless inside the sound
   }
-  impl.ApplyVolume();
-  impl.ApplyPitch();
-  impl.ApplyInterpolation();
-  if (onComplete) impl.source.SetOnComplete(std::move(onComplete));
-  impl.source.Play();
+  PlayInstalled(impl, std::move(onComplete));
 }
 
 // A song decoded while it plays, installed as InstallSoundInChannel installs a sound: the base note
-// 60, the sound's own looping off, the channel's volume, pitch and interpolation, then play.
+// 60, the sound's own looping off, then played as any installed sound.
 void InstallStreamInChannel(ChannelImpl& impl, std::unique_ptr<Mp3Decoder> mp3,
                             std::function<void()> onComplete) {
   const int rate = mp3->SampleRate();
@@ -168,11 +174,7 @@ void InstallStreamInChannel(ChannelImpl& impl, std::unique_ptr<Mp3Decoder> mp3,
   CheckPlayableFormat(channels, 16);
   impl.source.InitDecoded(rate, channels, frames, std::move(mp3));
   impl.baseNote = 60;
-  impl.ApplyVolume();
-  impl.ApplyPitch();
-  impl.ApplyInterpolation();
-  if (onComplete) impl.source.SetOnComplete(std::move(onComplete));
-  impl.source.Play();
+  PlayInstalled(impl, std::move(onComplete));
 }
 
 bool EqualsIgnoringCase(const std::string& a, const char* b) {

@@ -105,6 +105,13 @@ class ToleranceGrid {
   std::vector<int> aside_;
 };
 
+// Whether a and b differ by less than `tolerance` on every axis.
+template <typename A, typename B>
+bool NearOnEveryAxis(const A& a, const B& b, float tolerance) {
+  return std::fabs(a.x - b.x) < tolerance && std::fabs(a.y - b.y) < tolerance &&
+         std::fabs(a.z - b.z) < tolerance;
+}
+
 // The skeleton's shared points and normals being decomposed, looked up by position.
 struct DecomposeIndex {
   ToleranceGrid points{DECOMPOSE_POINT_TOLERANCE};
@@ -115,10 +122,7 @@ void AddSharedPoint(SkeletonInfoType* skeleton, DecomposeIndex& index, int mesh,
                     const OGLPoint3D& where, int normal) {
   const int n = skeleton->numDecomposedPoints;
   const int found = index.points.FindFirst(where, [&](int i) {
-    const SharedPointType& p = skeleton->decomposedPointList[i];
-    return std::fabs(p.realPoint.x - where.x) < DECOMPOSE_POINT_TOLERANCE &&
-           std::fabs(p.realPoint.y - where.y) < DECOMPOSE_POINT_TOLERANCE &&
-           std::fabs(p.realPoint.z - where.z) < DECOMPOSE_POINT_TOLERANCE;
+    return NearOnEveryAxis(skeleton->decomposedPointList[i].realPoint, where, DECOMPOSE_POINT_TOLERANCE);
   });
   if (found >= 0) {
     SharedPointType& p = skeleton->decomposedPointList[found];
@@ -144,10 +148,7 @@ int AddSharedNormal(SkeletonInfoType* skeleton, DecomposeIndex& index, const OGL
   const int n = skeleton->numDecomposedNormals;
   const OGLPoint3D at = {normal.x, normal.y, normal.z};
   const int found = index.normals.FindFirst(at, [&](int i) {
-    const OGLVector3D& v = skeleton->decomposedNormalsList[i];
-    return std::fabs(v.x - normal.x) < DECOMPOSE_NORMAL_TOLERANCE &&
-           std::fabs(v.y - normal.y) < DECOMPOSE_NORMAL_TOLERANCE &&
-           std::fabs(v.z - normal.z) < DECOMPOSE_NORMAL_TOLERANCE;
+    return NearOnEveryAxis(skeleton->decomposedNormalsList[i], normal, DECOMPOSE_NORMAL_TOLERANCE);
   });
   if (found >= 0) return found;
   if (n >= MAX_DECOMPOSED_NORMALS) FatalAlert("DecomposeATriMesh: MAX_DECOMPOSED_NORMALS exceeded!");

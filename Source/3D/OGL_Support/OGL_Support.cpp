@@ -201,8 +201,6 @@ void OGL_SetFrameLimiter(bool enabled) {
 
 void OGL_SetDrawCalls(bool on) { gDrawCallsOff = !on; }
 
-bool OGL_AreDrawCallsOn() { return !gDrawCallsOff; }
-
 // ---- View ----
 
 void OGL_NewViewDef(OGLSetupInputType* def) {
@@ -477,7 +475,7 @@ void OGL_DrawScene(void (*drawRoutine)()) {
     view->cameraTo = savedTo;
     view->cameraUp = savedUp;
   }
-  if (!gDrawCallsOff) LimitFrameRate();
+  LimitFrameRate();
 }
 
 int OGL_CheckError(const char* file, int line) {

@@ -120,10 +120,10 @@ void OGL_SetFrameLimiter(bool enabled);
 
 // Draw calls are on by default. Off, every frame still runs all of its draw routine (culling, skinned
 // boxes, the view matrices picking projects with, anything a draw routine draws from the random
-// numbers), but no primitive reaches GL and OGL_DrawScene neither clears, presents nor paces: a
-// headless run that plays the game exactly as a drawn one does, for tools that only want its outcome.
+// numbers), but no primitive reaches GL and OGL_DrawScene neither clears nor presents: a headless run
+// that plays the game exactly as a drawn one does, for tools that only want its outcome. Pacing stays
+// the frame limiter's (such runs switch it off).
 void OGL_SetDrawCalls(bool on);
-bool OGL_AreDrawCallsOn();
 
 // The clock the frame limiter reads and the way it waits: a counter, its ticks per second, and a
 // sleep of whole milliseconds. Tests put a clock of their own here; null restores the real one.
