@@ -3,6 +3,7 @@
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 TSAN_DIR ?= build-tsan
+SOAK_DIR ?= build-soak
 FUZZ_DIR ?= build-fuzz
 JOBS ?= $(shell nproc)
 
@@ -33,22 +34,25 @@ asan: setup
 	    ctest --output-on-failure -j $(JOBS)
 
 # The threads that meet in the sound layer (main and audio), under ThreadSanitizer.
-tsan: setup
+tsan: build
 	@test -f $(TSAN_DIR)/build.ninja || cmake -S . -B $(TSAN_DIR) -G Ninja -DVARKO_SANITIZE_THREAD=ON \
-	    -DCMAKE_BUILD_TYPE=Debug -DVARKO_BUILD_BENCHMARKS=OFF
+	    -DCMAKE_BUILD_TYPE=Debug -DVARKO_BUILD_BENCHMARKS=OFF -DVARKO_DATA_FROM=$(CURDIR)/$(BUILD_DIR)/Data
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target KestoTests GameTests GameData
 	cd $(TSAN_DIR) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) \
 	    -R '^(Mixer|SoundChannel|SoundWithoutDevice|SoundEndToEnd|GameSound)'
 
 # make soak SOAK_PLAYS=100: stage plays in turn through all twelve stages in one process under
 # AddressSanitizer and UndefinedBehaviorSanitizer with leak detection. Every play must leave the game's
-# live memory blocks at their count before the first; any report ends the run with a failure.
+# live memory blocks at their count before the first; any report ends the run with a failure. The
+# sanitized game is optimised (a play takes about 40 s) and takes the Data folder the normal build
+# generated, as generating it under the sanitizers takes many minutes.
 SOAK_PLAYS ?= 100
-soak: setup
-	@test -f $(ASAN_DIR)/build.ninja || cmake -S . -B $(ASAN_DIR) -G Ninja -DVARKO_SANITIZE=ON \
-	    -DCMAKE_BUILD_TYPE=Debug -DVARKO_BUILD_BENCHMARKS=OFF
-	cmake --build $(ASAN_DIR) -j $(JOBS) --target VarkoDustmere
-	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1 \
+soak: build
+	@test -f $(SOAK_DIR)/build.ninja || cmake -S . -B $(SOAK_DIR) -G Ninja -DVARKO_SANITIZE=ON \
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARKO_BUILD_BENCHMARKS=OFF -DVARKO_BUILD_TESTS=OFF \
+	    -DVARKO_DATA_FROM=$(CURDIR)/$(BUILD_DIR)/Data
+	cmake --build $(SOAK_DIR) -j $(JOBS) --target VarkoDustmere
+	cd $(SOAK_DIR) && ASAN_OPTIONS=detect_leaks=1 \
 	    LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizer/lsan.supp:print_suppressions=0 \
 	    $(CURDIR)/tests/harness/run-test.sh --display ./VarkoDustmere --autoplay --warp 0 --seed 1 \
 	    --soak $(SOAK_PLAYS) --unpaced --window 160x120
@@ -58,9 +62,9 @@ soak: setup
 # own threads are not ours to judge (tools/sanitizer/tsan.supp). The race detector ends the program
 # with status 66 when that driver is unloaded at exit, so the run is judged by what it printed: the
 # stage line and no race report.
-tsan-play: setup
+tsan-play: build
 	@test -f $(TSAN_DIR)/build.ninja || cmake -S . -B $(TSAN_DIR) -G Ninja -DVARKO_SANITIZE_THREAD=ON \
-	    -DCMAKE_BUILD_TYPE=Debug -DVARKO_BUILD_BENCHMARKS=OFF
+	    -DCMAKE_BUILD_TYPE=Debug -DVARKO_BUILD_BENCHMARKS=OFF -DVARKO_DATA_FROM=$(CURDIR)/$(BUILD_DIR)/Data
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target VarkoDustmere
 	cd $(TSAN_DIR) && TSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizer/tsan.supp \
 	    $(CURDIR)/tests/harness/run-test.sh --display ./VarkoDustmere --autoplay --warp 1 --unpaced \

@@ -23,6 +23,17 @@
 #include "Terrain/Terrain.h"
 #include "Time/Time.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VARKO_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VARKO_LEAK_CHECK 1
+#endif
+#endif
+#ifdef VARKO_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 constexpr int kPrimingFrames = 8;
@@ -100,6 +111,12 @@ int RunSoak() {
                 static_cast<long long>(baselineBlocks), blocks == baselineBlocks ? "" : " MISMATCH");
     std::fflush(stdout);
   }
+#ifdef VARKO_LEAK_CHECK
+  // Under the address sanitizer the leak check runs now, after the last play and while the GL
+  // driver is still loaded: once the driver is unloaded at exit, the few blocks only its own globals
+  // held look leaked, and their stacks can no longer be told from ours. A leak ends the run here.
+  __lsan_do_leak_check();
+#endif
   return mismatches > 0 ? 1 : 0;
 }
 
