@@ -128,6 +128,7 @@ void DisposeStageWorld(int spriteGroup) {
   FreeAllSkeletonTypes(-1);
   DisposeTerrain();
   DisposeParticleGroups();
+  InitShards();  // shards still flying hold their models' materials
   if (spriteGroup >= 0) DisposeSpriteGroup(spriteGroup);
   DisposeAllKM3DContainers();
   OGL_DisposeWindowSetup();

@@ -149,8 +149,8 @@ void InitDuel() {
   PlaySong(SONG_DUEL, false);
 }
 
+// The mode loop has moved the objects and the spline objects before this.
 void UpdateDuel() {
-  MoveSplineObjects();
   UpdateDuelCamera();
   UpdateDuelKeys(NewDuelKey());
 

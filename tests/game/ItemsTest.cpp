@@ -13,6 +13,7 @@
 #include "3D/MetaObjects/MetaObjects.h"
 #include "3D/OGLMath.h"
 #include "Boot/Boot.h"
+#include "Effects/Effects.h"
 #include "Game/GameFlow.h"
 #include "Items/Items.h"
 #include "Memory/Memory.h"
@@ -144,6 +145,8 @@ class ItemsOnMap : public ::testing::Test {
   void TearDown() override {
     DeleteAllSplineObjects();
     DeleteAllObjects();
+    DisposeParticleGroups();
+    InitShards();
     DisposeTerrain();
     for (size_t g = 0; g < std::size(kModelGroups); g++) {
       const int group = kModelGroups[g];
@@ -156,6 +159,7 @@ class ItemsOnMap : public ::testing::Test {
     gObjectHooks = {};
     gPlayerObj = nullptr;
     SetFixedFrameDuration(0);
+    EXPECT_EQ(gNumMetaObjects, 0) << "a breakage's particles or shards outlived the test";
   }
 
   // The map with `items` (world units, in ascending super-tile column) filed by super-tile; nothing
