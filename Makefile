@@ -33,10 +33,15 @@ asan: setup
 	    LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizer/lsan.supp:print_suppressions=0 \
 	    ctest --output-on-failure -j $(JOBS)
 
+# The ThreadSanitizer build (Debug), made once; like the other sanitized builds it copies the Data
+# folder the normal build generated.
+TSAN_CONFIGURE = test -f $(TSAN_DIR)/build.ninja || cmake -S . -B $(TSAN_DIR) -G Ninja \
+    -DVARKO_SANITIZE_THREAD=ON -DCMAKE_BUILD_TYPE=Debug -DVARKO_BUILD_BENCHMARKS=OFF \
+    -DVARKO_DATA_FROM=$(CURDIR)/$(BUILD_DIR)/Data
+
 # The threads that meet in the sound layer (main and audio), under ThreadSanitizer.
 tsan: build
-	@test -f $(TSAN_DIR)/build.ninja || cmake -S . -B $(TSAN_DIR) -G Ninja -DVARKO_SANITIZE_THREAD=ON \
-	    -DCMAKE_BUILD_TYPE=Debug -DVARKO_BUILD_BENCHMARKS=OFF -DVARKO_DATA_FROM=$(CURDIR)/$(BUILD_DIR)/Data
+	@$(TSAN_CONFIGURE)
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target KestoTests GameTests GameData
 	cd $(TSAN_DIR) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) \
 	    -R '^(Mixer|SoundChannel|SoundWithoutDevice|SoundEndToEnd|GameSound)'
@@ -63,8 +68,7 @@ soak: build
 # with status 66 when that driver is unloaded at exit, so the run is judged by what it printed: the
 # stage line and no race report.
 tsan-play: build
-	@test -f $(TSAN_DIR)/build.ninja || cmake -S . -B $(TSAN_DIR) -G Ninja -DVARKO_SANITIZE_THREAD=ON \
-	    -DCMAKE_BUILD_TYPE=Debug -DVARKO_BUILD_BENCHMARKS=OFF -DVARKO_DATA_FROM=$(CURDIR)/$(BUILD_DIR)/Data
+	@$(TSAN_CONFIGURE)
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target VarkoDustmere
 	cd $(TSAN_DIR) && TSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizer/tsan.supp \
 	    $(CURDIR)/tests/harness/run-test.sh --display ./VarkoDustmere --autoplay --warp 1 --unpaced \
